@@ -1,0 +1,25 @@
+# Every subsystem folder is one static library of its own sources; the tests link these libraries.
+# A folder without sources yet is an interface library, so its dependants link it all the same.
+function (wispel_add_library name)
+    cmake_parse_arguments (ARG "" "" "DEPENDS;EXCLUDE" ${ARGN})
+    file (GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+    foreach (pattern IN LISTS ARG_EXCLUDE)
+        list (FILTER sources EXCLUDE REGEX "${pattern}")
+    endforeach()
+
+    if (sources)
+        add_library (${name} STATIC ${sources})
+        target_include_directories (${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+        target_link_libraries (${name} PUBLIC wispel_juce ${ARG_DEPENDS})
+        wispel_strict_warnings (${name})
+        set_target_properties (${name} PROPERTIES VISIBILITY_INLINES_HIDDEN TRUE CXX_VISIBILITY_PRESET hidden)
+    else()
+        add_library (${name} INTERFACE)
+        target_include_directories (${name} INTERFACE "${PROJECT_SOURCE_DIR}")
+        target_link_libraries (${name} INTERFACE wispel_juce ${ARG_DEPENDS})
+    endif()
+endfunction()
+
+function (wispel_strict_warnings target)
+    target_compile_options (${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace
+{
+struct Bundle
+{
+    const char* format;
+    const char* path;
+};
+
+const Bundle bundles[] = { { "VST3", WISPEL_VST3_BUNDLE }, { "LV2", WISPEL_LV2_BUNDLE } };
+
+const char* const parameterNames[] = { "Amount", "Range", "Band Low", "Band High", "Style", "Speed",
+                                       "Listen", "Output", "Bypass", "Threshold Mode", "Threshold Offset",
+                                       "Absolute Threshold", "Latency Mode", "Stereo Mode", "Channel Link",
+                                       "Attack Trim", "Release Trim", "Sensitivity" };
+
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+
+class HostedPlugin : public ::testing::TestWithParam<Bundle>
+{
+protected:
+    void SetUp() override
+    {
+        formats.addFormat (new juce::VST3PluginFormat());
+        formats.addFormat (new juce::LV2PluginFormat());
+
+        juce::AudioPluginFormat* format = nullptr;
+        for (auto* f : formats.getFormats())
+            if (f->getName() == GetParam().format)
+                format = f;
+        ASSERT_NE (format, nullptr);
+
+        juce::OwnedArray<juce::PluginDescription> found;
+        const auto id = isLv2() ? juce::String ("https://tamsic.audio/plugins/wispel-de-esser") : juce::String (GetParam().path);
+        if (isLv2())
+        {
+            // Make the bundle in the build tree known to the LV2 world before asking for its URI.
+            const auto folder = juce::File (GetParam().path).getParentDirectory().getFullPathName();
+            format->searchPathsForPlugins (juce::FileSearchPath (folder), false, true);
+        }
+        format->findAllTypesForFile (found, id);
+        ASSERT_FALSE (found.isEmpty()) << "no plug-in found in " << GetParam().path;
+
+        juce::String error;
+        instance = formats.createPluginInstance (*found[0], sampleRate, blockSize, error);
+        ASSERT_NE (instance, nullptr) << error;
+    }
+
+    bool isLv2() const { return juce::String (GetParam().format) == "LV2"; }
+
+    juce::AudioPluginFormatManager formats;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+};
+
+void setParameter (juce::AudioPluginInstance& plugin, const char* name, float normalised)
+{
+    for (auto* p : plugin.getParameters())
+        if (p->getName (64) == name)
+        {
+            p->setValueNotifyingHost (normalised);
+            return;
+        }
+    FAIL() << "no parameter " << name;
+}
+
+// Runs a click through the instance and returns the index at which it comes out.
+int delayOfClick (juce::AudioPluginInstance& plugin)
+{
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 4; ++block)
+    {
+        buffer.clear();
+        if (block == 0)
+            buffer.setSample (0, 10, 0.5f), buffer.setSample (1, 10, 0.5f);
+        plugin.processBlock (buffer, midi);
+        for (int i = 0; i < blockSize; ++i)
+            if (std::abs (buffer.getSample (0, i)) > 0.25f)
+                return block * blockSize + i - 10;
+    }
+    return -1;
+}
+} // namespace
+
+TEST_P (HostedPlugin, AnswersTheHostAsDeclared)
+{
+    EXPECT_EQ (instance->getName(), "Wispel De-Esser");
+    EXPECT_FALSE (instance->acceptsMidi());
+
+    juce::StringArray names;
+    for (auto* p : instance->getParameters())
+        names.add (p->getName (64));
+
+    juce::StringArray expected (parameterNames, (int) std::size (parameterNames));
+    if (isLv2())
+    {
+        // LV2 parameters are named properties without an index; hosts list them as they like, and
+        // JUCE's LV2 host adds a bypass of its own for the plug-in's "enabled" port.
+        names.sort (false);
+        names.removeDuplicates (false);
+        expected.sort (false);
+    }
+    else
+    {
+        // LV2 has no tail property; VST3 reports it.
+        EXPECT_NEAR (instance->getTailLengthSeconds(), 0.05, 1e-9);
+    }
+    EXPECT_EQ (names.joinIntoString ("|"), expected.joinIntoString ("|"));
+}
+
+TEST_P (HostedPlugin, AcceptsMonoAndStereoButNotStereoToMono)
+{
+    if (isLv2())
+        GTEST_SKIP() << "LV2 ports are fixed: there is no layout to negotiate";
+    using Set = juce::AudioChannelSet;
+    struct Case { Set in, out; bool accepted; };
+    const Case cases[] = { { Set::mono(), Set::mono(), true }, { Set::mono(), Set::stereo(), true },
+                           { Set::stereo(), Set::stereo(), true }, { Set::stereo(), Set::mono(), false } };
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.in);
+        layout.outputBuses.add (c.out);
+        EXPECT_EQ (instance->checkBusesLayoutSupported (layout), c.accepted)
+            << c.in.getDescription() << " -> " << c.out.getDescription();
+    }
+}
+
+TEST_P (HostedPlugin, ReportsItsLatencyAndDelaysAudioByIt)
+{
+    instance->prepareToPlay (sampleRate, blockSize);
+    EXPECT_EQ (delayOfClick (*instance), 191);
+    // An LV2 host reads the latency port after a run, so ask once audio has flowed.
+    EXPECT_EQ (instance->getLatencySamples(), 191);
+    instance->releaseResources();
+}
+
+TEST_P (HostedPlugin, LiveModeReportsNoLatencyAfterTheChangeReachesTheMessageThread)
+{
+    instance->prepareToPlay (sampleRate, blockSize);
+    setParameter (*instance, "Latency Mode", 1.0f);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    for (int attempt = 0; attempt < 50 && instance->getLatencySamples() != 0; ++attempt)
+    {
+        buffer.clear();
+        instance->processBlock (buffer, midi);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+    EXPECT_EQ (instance->getLatencySamples(), 0);
+    EXPECT_EQ (delayOfClick (*instance), 0);
+    instance->releaseResources();
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::ValuesIn (bundles),
+                          [] (const auto& info) { return std::string (info.param.format); });
