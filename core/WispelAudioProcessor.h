@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/ShownPreset.h"
+#include "toolkit/RecursivePiMutex.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -14,6 +17,7 @@ class WispelAudioProcessor : public juce::AudioProcessor,
 {
 public:
     static constexpr int preciseLatency = 191;
+    using ShownPreset = wispel::ShownPreset;
 
     WispelAudioProcessor();
     ~WispelAudioProcessor() override;
@@ -47,6 +51,9 @@ public:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     juce::AudioProcessorValueTreeState& getParameters() noexcept { return parameters; }
+
+    ShownPreset shownPreset;
+    brenn5::RecursivePiMutex stateLock;
 
 private:
     void timerCallback() override;
