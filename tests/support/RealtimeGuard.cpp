@@ -1,0 +1,113 @@
+#include "tests/support/RealtimeGuard.h"
+
+#include <cstddef>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <new>
+#include <pthread.h>
+
+namespace
+{
+// Plain thread-locals in static TLS: touching them allocates nothing and takes no lock.
+thread_local int guardDepth = 0;
+thread_local int allocationCount = 0;
+thread_local int lockCount = 0;
+
+void* countedAllocation (std::size_t size, std::size_t alignment)
+{
+    if (guardDepth > 0)
+        ++allocationCount;
+
+    void* p = nullptr;
+    if (alignment <= alignof (std::max_align_t))
+        p = std::malloc (size == 0 ? 1 : size);
+    else
+        p = std::aligned_alloc (alignment, (size + alignment - 1) / alignment * alignment);
+
+    if (p == nullptr)
+        throw std::bad_alloc();
+    return p;
+}
+} // namespace
+
+void* operator new (std::size_t size)
+{
+    return countedAllocation (size, 0);
+}
+void* operator new[] (std::size_t size)
+{
+    return countedAllocation (size, 0);
+}
+void* operator new (std::size_t size, std::align_val_t a)
+{
+    return countedAllocation (size, (std::size_t)a);
+}
+void* operator new[] (std::size_t size, std::align_val_t a)
+{
+    return countedAllocation (size, (std::size_t)a);
+}
+void operator delete (void* p) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p) noexcept
+{
+    std::free (p);
+}
+void operator delete (void* p, std::size_t) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p, std::size_t) noexcept
+{
+    std::free (p);
+}
+void operator delete (void* p, std::align_val_t) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p, std::align_val_t) noexcept
+{
+    std::free (p);
+}
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free (p);
+}
+
+// Every mutex of the standard library and of JUCE ends here; forward to the C library's own.
+extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
+{
+    using Lock = int (*) (pthread_mutex_t*);
+    static const auto next = reinterpret_cast<Lock> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
+    if (guardDepth > 0)
+        ++lockCount;
+    return next (mutex);
+}
+
+namespace wispel::test
+{
+RealtimeGuard::RealtimeGuard() noexcept : allocationsAtStart (allocationCount), locksAtStart (lockCount)
+{
+    ++guardDepth;
+}
+
+RealtimeGuard::~RealtimeGuard()
+{
+    --guardDepth;
+}
+
+int RealtimeGuard::allocations() const noexcept
+{
+    return allocationCount - allocationsAtStart;
+}
+
+int RealtimeGuard::locks() const noexcept
+{
+    return lockCount - locksAtStart;
+}
+} // namespace wispel::test
