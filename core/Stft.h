@@ -1,0 +1,49 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <functional>
+
+namespace wispel::engine
+{
+// One channel's short-time Fourier stage: 192-sample square-root Hann frames every 48 samples,
+// transformed with 256 points, handed to onFrame, transformed back and overlap-added. With onFrame
+// leaving the spectrum alone the output is the input delayed by exactly `latency` samples.
+// Audio thread only; processes in place and allocates nothing.
+class Stft
+{
+public:
+    static constexpr int fftOrder = 8;
+    static constexpr int fftSize = 1 << fftOrder;
+    static constexpr int frameSize = 192;
+    static constexpr int hopSize = 48;
+    static constexpr int numBins = fftSize / 2 + 1;
+    static constexpr int ringSize = 2 * hopSize;
+    // The ring starts holding hopSize - 1 zeros and the fifo frameSize - hopSize: together one
+    // sample short of a frame.
+    static constexpr int latency = frameSize - 1;
+
+    Stft();
+
+    void reset() noexcept;
+    void process (float* samples, int count) noexcept;
+
+    // Called once per frame with the spectrum: bins 0..128 as interleaved real and imaginary parts.
+    std::function<void (float*)> onFrame;
+
+private:
+    void processFrame() noexcept;
+
+    juce::dsp::FFT fft{fftOrder};
+    std::array<float, frameSize> window{};
+    std::array<float, frameSize> fifo{};
+    int fifoCount = 0;
+    std::array<float, 2 * fftSize> spectrum{};
+    std::array<float, frameSize> overlap{};
+    std::array<float, ringSize> ring{};
+    int readIndex = 0, writeIndex = 0, available = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Stft)
+};
+} // namespace wispel::engine
