@@ -1,5 +1,6 @@
 #pragma once
 
+#include "art/ProductScope.h"
 #include "core/ShownPreset.h"
 #include "toolkit/RecursivePiMutex.h"
 
@@ -57,6 +58,9 @@ public:
 
 private:
     void timerCallback() override;
+
+    // Keeps the shared art caches while this instance lives.
+    tamsic::family::art::ProductScope artScope;
     void updateLatency();
     bool isLive() const noexcept;
 

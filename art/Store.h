@@ -1,0 +1,257 @@
+#pragma once
+
+#include "art/Crop.h"
+#include "art/Curve.h"
+#include "art/ImageLru.h"
+#include "art/KnobArt.h"
+#include "art/Region.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace tamsic::family::art
+{
+
+// The process-wide art store shared by every plug-in instance and editor: the registered art sets
+// and their contracts, decoded masters, rendered sprites and backdrops, and the background jobs that
+// render them so that painting never waits. Created by the first get() on any thread; its caches are
+// emptied when the last processor and editor holders are gone; deleted at JUCE shutdown.
+class Store : public juce::DeletedAtShutdown
+{
+public:
+    // One registered art set: its generated resource table and, once parsed, its contract.
+    struct Set
+    {
+        using Lookup = std::function<const char*(const char* resourceName, int& size)>;
+
+        juce::String name;
+        const char* const* resourceNames = nullptr;
+        const char* const* originalFilenames = nullptr;
+        int count = 0;
+        // Null while the name is not registered.
+        Lookup lookup;
+        bool parsed = false;
+
+        bool hasLamp = false, hasHeader = false, hasHeadKey = false;
+        float headerH = 48.0f;
+        std::vector<juce::Point<float>> headerPits;
+        juce::Point<int> headKeySize;
+        juce::Rectangle<float> headKeyCell;
+        float headKeyEdge = 1.1f;
+        std::array<int, 2> headKeyEnds{16, 16};
+        juce::String headKeyBody, headKeyHover;
+        std::map<int, KnobArt> knobs;
+        std::map<juce::String, Region> regions;
+        std::map<juce::String, Crop> crops;
+        juce::Point<int> lampSize;
+        juce::Point<float> lampCentre;
+        float lampR = 3.6f;
+        juce::String lampBody, lampLight;
+        juce::Point<int> frame;
+        juce::String deck;
+        juce::Colour mean{0x00000000};
+    };
+
+    using Task = std::function<void (Store&)>;
+
+    // A master waiting to be decoded on the message thread.
+    struct Need
+    {
+        juce::String key;
+        const char* data = nullptr;
+        int size = 0;
+        bool quiet = false;
+    };
+
+    // A long operation in progress (a master decode or a backdrop resample); callers of the same
+    // key wait on it instead of repeating the work.
+    struct Flight
+    {
+        juce::WaitableEvent done{true};
+        juce::Image image;
+        // The result is unusable (the work itself met a missing master); waiters start over.
+        bool failed = false;
+    };
+
+    // The job running on this thread.
+    struct Job
+    {
+        bool quiet = false;
+        // Keys of the masters the task found missing, in the order met.
+        std::vector<juce::String> needs;
+
+        static Job*& current() noexcept;
+    };
+
+    struct Retry
+    {
+        juce::String key;
+        Task task;
+        int attempt = 0;
+        bool quiet = false;
+        std::vector<juce::String> needs;
+    };
+
+    struct Parked
+    {
+        juce::String key;
+        Task task;
+    };
+
+    // A component area to repaint after the next finished job; an empty area is the whole component.
+    struct Waiter
+    {
+        juce::WeakReference<juce::Component> component;
+        juce::Rectangle<int> area;
+    };
+
+    // An image converted to a graphics context's native type.
+    struct Native
+    {
+        juce::ImagePixelData::Ptr source;
+        juce::Image converted;
+        int typeId = 0;
+        juce::int64 cost = 0;
+    };
+
+    // Painters open one around a render call: inside it nothing long (a decode, a resample) runs
+    // on this thread; the first missing key is recorded and the render returns a null image.
+    class Deferring
+    {
+    public:
+        Deferring() noexcept;
+        ~Deferring();
+
+        // The miss key of the innermost open scope on this thread; null when none is open.
+        static juce::String*& current() noexcept;
+
+        juce::String missKey;
+
+    private:
+        juce::String* previous = nullptr;
+
+        JUCE_DECLARE_NON_COPYABLE (Deferring)
+    };
+
+    static constexpr juce::int64 spriteBudget = 48 * 1024 * 1024;
+    static constexpr juce::int64 deckBudget = 64 * 1024 * 1024;
+    static constexpr juce::int64 masterBudget = 128 * 1024 * 1024;
+    static constexpr juce::int64 nativeBudget = 96 * 1024 * 1024;
+
+    //==============================================================================================
+    // Lifecycle and holders
+
+    // The store, created (with the family set registered) on the first call. Any thread.
+    static Store& get();
+    // Null before the first get() and after destruction.
+    static Store* getIfExists() noexcept;
+
+    // Public so that JUCE's shutdown and tests can delete it; get() then builds a new one.
+    ~Store() override;
+
+    // Adds to the holder counters and, after a release, empties the caches once no processor and no
+    // editor holds the store. Any thread; the check itself runs on the message thread.
+    static void holdersChanged (int editorDelta, int instanceDelta);
+    static std::atomic<int>& editorCount() noexcept;
+    static std::atomic<int>& instanceCount() noexcept;
+
+    // Registers an embedded art set; the first registration of a name wins and its contract is
+    // parsed on first lookup.
+    void registerSet (const juce::String& name, const char* const* resourceNames, const char* const* originalFilenames,
+                      int count, Set::Lookup lookup);
+
+    // Empties the image caches; contracts, typefaces and work in progress are kept.
+    void trim();
+
+    // The family typeface (weight 400 or 600) at a height, or JUCE's default face without it.
+    juce::Font font (float height, bool bold, float kerning);
+
+    //==============================================================================================
+    // Sets and contracts
+
+    const Set* find (const juce::String& name);
+    const char* resource (const Set&, const juce::String& fileName, int& size) const;
+    bool hasFile (const Set&, const juce::String& stem, int scaleIndex) const;
+    const Region* region (const juce::String& setName, const juce::String& regionName);
+    // The named set when it defines the part, else the family set when it does, else null.
+    const Set* setWithKnob (const juce::String& setName, int px);
+    const Set* setWithLamp (const juce::String& setName);
+    const Set* setWithHeadKey (const juce::String& setName);
+
+    static juce::Point<float> pointOf (const juce::var&);
+    static juce::Rectangle<int> rectOf (const juce::var&);
+    static juce::Rectangle<float> rectfOf (const juce::var&);
+
+    //==============================================================================================
+    // Masters and caches
+
+    // The decoded master of a stem, or null when the set has no such file, when this caller may not
+    // decode it now (a need is recorded instead), or when its decode failed. Any thread.
+    juce::Image master (const Set&, const juce::String& stem, int scaleIndex);
+    // PNG or JPEG bytes as a software image: RGB and ARGB as decoded, any other format as ARGB.
+    static juce::Image decode (const void* data, size_t size);
+    // The image already cached under the key, else `image` after storing it. Any thread.
+    juce::Image keep (ImageLru& cache, const juce::String& key, const juce::Image& image);
+
+    // Raised on this thread by master() when it recorded a need instead of decoding.
+    static bool& wantsMain() noexcept;
+
+    //==============================================================================================
+    // Background rendering
+
+    void await (const juce::Component&, juce::Rectangle<int> area);
+    void queue (const juce::String& key, Task task, bool park);
+    void run (const juce::String& key, Task task, int attempt, bool quiet);
+    void postDrain();
+    void drainMain();
+
+    //==============================================================================================
+    // State. Everything up to `lock` is guarded by it, except `waiters` (message thread only).
+
+    std::map<juce::String, Set> sets;
+    const Curve curve;
+    ImageLru spriteCache{spriteBudget};
+    ImageLru deckCache{deckBudget};
+    ImageLru masterCache{masterBudget};
+    std::list<Native> nativeCache;
+    juce::int64 nativeBytes = 0;
+    std::array<juce::Typeface::Ptr, 2> typefaces;
+    bool fontsLoaded = false;
+    std::map<juce::String, std::vector<juce::String>> deckSizes;
+    std::vector<Need> needs;
+    std::vector<Retry> retries;
+    std::vector<Parked> parked;
+    int pending = 0;
+    double lastActivity = 0.0;
+    std::set<juce::String> failedMasters;
+    std::map<juce::String, std::shared_ptr<Flight>> flights;
+    std::set<juce::String> queuedKeys;
+    bool stopping = false;
+    std::vector<Waiter> waiters;
+    juce::CriticalSection lock;
+    // Set by whoever posts a drain message, lowered by that message on the message thread.
+    std::atomic<bool> drainPosted{false};
+    std::unique_ptr<juce::ThreadPool> pool;
+
+private:
+    Store();
+
+    void parse (Set&);
+    void releaseCheck();
+    juce::Image decodeOnThisThread (const juce::String& key, const char* data, int size);
+
+    static juce::CriticalSection& creationLock();
+    // Written under creationLock() and by the destructor; read by any thread without a lock.
+    static std::atomic<Store*> instance;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Store)
+};
+
+} // namespace tamsic::family::art

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "art/Store.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// An in-memory resource table registered like an embedded art set, counting its lookups. Keep it
+// alive as long as the store may read it.
+class FakeArtSet
+{
+public:
+    using Files = std::map<std::string, std::string>;
+
+    explicit FakeArtSet (Files filesByName) : files (std::move (filesByName))
+    {
+        for (auto& [file, bytes] : files)
+        {
+            fileNames.push_back (file.c_str());
+            // Resource names are unique keys of their own, so that lookups go through the table.
+            resourceKeys.push_back ("res_" + file);
+        }
+
+        for (auto& key : resourceKeys)
+            resourceNames.push_back (key.c_str());
+    }
+
+    void registerWith (tamsic::family::art::Store& store, const juce::String& name)
+    {
+        store.registerSet (name, resourceNames.data(), fileNames.data(), (int)fileNames.size(),
+                           [this] (const char* resourceName, int& size) -> const char*
+                           {
+                               ++lookups;
+                               for (size_t i = 0; i < resourceKeys.size(); ++i)
+                               {
+                                   if (resourceKeys[i] == resourceName)
+                                   {
+                                       const auto& bytes = files.at (fileNames[i]);
+                                       size = (int)bytes.size();
+                                       return bytes.data();
+                                   }
+                               }
+                               size = 0;
+                               return nullptr;
+                           });
+    }
+
+    std::atomic<int> lookups{0};
+
+private:
+    std::map<std::string, std::string> files;
+    std::vector<std::string> resourceKeys;
+    std::vector<const char*> fileNames, resourceNames;
+};
+
+// Each test starts from a store of its own: the previous one is deleted as JUCE's shutdown would.
+inline tamsic::family::art::Store& freshStore()
+{
+    delete tamsic::family::art::Store::getIfExists();
+    return tamsic::family::art::Store::get();
+}
