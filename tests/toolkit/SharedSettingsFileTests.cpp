@@ -1,0 +1,324 @@
+#include "tests/support/ScopedSettingsHome.h"
+#include "toolkit/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+using brenn5::ui::Settings;
+using brenn5::ui::detail::PreferencesLock;
+using brenn5::ui::detail::SharedSettingsFile;
+
+juce::File settingsFile()
+{
+    return SharedSettingsFile::getSettingsFile();
+}
+
+// What another process would find in the file.
+juce::StringPairArray onDisk()
+{
+    juce::PropertiesFile::Options options;
+    options.millisecondsBeforeSaving = -1;
+    return juce::PropertiesFile (settingsFile(), options).getAllProperties();
+}
+
+// Another process rewriting the whole file.
+void writeAsAnotherProcess (const juce::StringPairArray& values)
+{
+    juce::PropertiesFile::Options options;
+    options.millisecondsBeforeSaving = -1;
+    settingsFile().deleteFile();
+    juce::PropertiesFile other (settingsFile(), options);
+    for (const auto& key : values.getAllKeys())
+        other.setValue (key, values[key]);
+    ASSERT_TRUE (other.save());
+}
+
+juce::String inMemory (Settings& settings, const juce::String& key)
+{
+    return settings.file().getUserSettings()->getValue (key, "<absent>");
+}
+
+struct SettingsFixture : ::testing::Test
+{
+    testing_support::ScopedSettingsHome home;
+    Settings settings;
+};
+} // namespace
+
+TEST_F (SettingsFixture, FreshHomeGetsFolderAndPrivateLockFileAtOnceAndTheFileWithTheFirstWrite)
+{
+    const auto folder = home.configHome().getChildFile ("Tamsic Audio");
+    EXPECT_EQ (settingsFile(), folder.getChildFile ("TamsicUI.settings"));
+    const auto lockFile = folder.getChildFile ("TamsicUI.settings.lock");
+    ASSERT_TRUE (lockFile.existsAsFile());
+    struct stat info
+    {
+    };
+    ASSERT_EQ (::stat (lockFile.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, 0600u);
+    EXPECT_FALSE (settingsFile().exists());
+
+    // A key missing from the user file comes from the all-users file, then from the default.
+    const auto allUsers = home.allUsersConfig().getChildFile ("Tamsic Audio").getChildFile ("TamsicUI.settings");
+    ASSERT_TRUE (allUsers.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (allUsers.replaceWithText (R"(<PROPERTIES><VALUE name="checkForUpdates" val="0"/></PROPERTIES>)"));
+    auto* user = settings.file().getUserSettings();
+    ASSERT_NE (user, nullptr);
+    EXPECT_FALSE (user->getBoolValue (Settings::checkForUpdatesKey, Settings::checkForUpdatesDefault));
+    EXPECT_TRUE (user->getBoolValue (Settings::showTooltipsKey, Settings::showTooltipsDefault));
+    EXPECT_FALSE (settingsFile().exists());
+
+    EXPECT_TRUE (settings.setEditorSize ("Wispel", {1320, 816}));
+    EXPECT_EQ (onDisk()["editor.Wispel.width"], "1320");
+    EXPECT_EQ (onDisk()["editor.Wispel.height"], "816");
+    EXPECT_FALSE (allUsers.loadFileAsString().contains ("editor"));
+}
+
+TEST_F (SettingsFixture, KeysAnotherProcessRemovedDoNotComeBack)
+{
+    ASSERT_TRUE (settings.setValue ("first", 1));
+    ASSERT_TRUE (settings.setValue ("second", 2));
+
+    juce::StringPairArray theirs;
+    theirs.set ("second", "22");
+    writeAsAnotherProcess (theirs);
+
+    settings.file().refresh();
+    EXPECT_EQ (inMemory (settings, "first"), "<absent>");
+    EXPECT_EQ (inMemory (settings, "second"), "22");
+
+    writeAsAnotherProcess (theirs);
+    ASSERT_TRUE (settings.setValue ("third", 3));
+    const auto disk = onDisk();
+    EXPECT_FALSE (disk.containsKey ("first"));
+    EXPECT_EQ (disk["second"], "22");
+    EXPECT_EQ (disk["third"], "3");
+}
+
+TEST_F (SettingsFixture, AnEmptyFileHoldsNoSettingsWhileAnUnreadableOneIsNeverOverwritten)
+{
+    struct Case
+    {
+        const char* content;
+        bool writes;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"not a settings file", false},
+        {"<SOMETHING><VALUE name=\"a\" val=\"1\"/></SOMETHING>", false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.content);
+        ASSERT_TRUE (settings.setValue ("before", "kept in memory"));
+        ASSERT_TRUE (settingsFile().replaceWithText (c.content));
+
+        EXPECT_EQ (settings.setValue ("after", "new"), c.writes);
+        if (c.writes)
+        {
+            EXPECT_EQ (onDisk().size(), 1);
+            EXPECT_EQ (onDisk()["after"], "new");
+            EXPECT_EQ (inMemory (settings, "before"), "<absent>");
+            // and later writes go on working
+            EXPECT_TRUE (settings.setValue ("later", "too"));
+        }
+        else
+        {
+            EXPECT_EQ (settingsFile().loadFileAsString(), c.content);
+            EXPECT_EQ (inMemory (settings, "before"), "kept in memory");
+            EXPECT_EQ (inMemory (settings, "after"), "<absent>");
+        }
+        settingsFile().deleteFile();
+    }
+}
+
+TEST_F (SettingsFixture, WriteGivesUpAfterTheLockWaitAndMemoryStaysAsLastRead)
+{
+    ASSERT_TRUE (settings.setValue ("shared", "ours"));
+    juce::StringPairArray theirs;
+    theirs.set ("shared", "theirs");
+    writeAsAnotherProcess (theirs);
+
+    PreferencesLock elsewhere (settingsFile().getFullPathName() + ".lock");
+    ASSERT_TRUE (elsewhere.enter());
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_FALSE (settings.setValue ("mine", "lost"));
+    const auto waited = juce::Time::getMillisecondCounterHiRes() - start;
+    EXPECT_GE (waited, 149.0);
+    EXPECT_LT (waited, 1000.0);
+
+    settings.file().refresh();
+    EXPECT_EQ (inMemory (settings, "shared"), "ours");
+    EXPECT_EQ (inMemory (settings, "mine"), "<absent>");
+    EXPECT_FALSE (onDisk().containsKey ("mine"));
+
+    elsewhere.exit();
+    EXPECT_TRUE (settings.setValue ("mine", "kept"));
+    EXPECT_EQ (onDisk()["shared"], "theirs");
+    EXPECT_EQ (onDisk()["mine"], "kept");
+}
+
+TEST_F (SettingsFixture, EditorAndControllerKeysOffTheMessageThreadRefuseTheirWholeBatch)
+{
+    struct Case
+    {
+        const char* threadOnlyKey;
+        bool accepted;
+    };
+    const Case cases[] = {{"editor.Wispel.width", false},
+                          {"controller.Wispel.default", false},
+                          {"editorial", true},
+                          {"updates.Wspl.page", true}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.threadOnlyKey);
+        juce::NamedValueSet batch;
+        batch.set ("updates.Wspl.latest", "2.0.0");
+        batch.set (c.threadOnlyKey, "900");
+
+        bool result = !c.accepted;
+        std::thread worker ([&] { result = settings.file().update (batch); });
+        worker.join();
+
+        EXPECT_EQ (result, c.accepted);
+        EXPECT_EQ (onDisk().containsKey ("updates.Wspl.latest"), c.accepted);
+        EXPECT_EQ (onDisk().containsKey (c.threadOnlyKey), c.accepted);
+        settingsFile().deleteFile();
+    }
+
+    // The message thread may write them.
+    EXPECT_TRUE (settings.setValue ("editor.Wispel.width", 900));
+    EXPECT_EQ (onDisk()["editor.Wispel.width"], "900");
+}
+
+TEST_F (SettingsFixture, WritingTheStoredTextLeavesTheFileAloneAndKeysAreCaseSensitive)
+{
+    const juce::String handWritten = "<?xml version=\"1.0\"?>\n<!-- kept as written -->\n"
+                                     "<PROPERTIES><VALUE name=\"showTooltips\" val=\"0\"/></PROPERTIES>\n";
+    ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (settingsFile().replaceWithText (handWritten));
+    const auto before = settingsFile().loadFileAsString();
+
+    EXPECT_TRUE (settings.setValue (Settings::showTooltipsKey, false));
+    EXPECT_EQ (settingsFile().loadFileAsString(), before);
+
+    EXPECT_TRUE (settings.setValue ("ShowTooltips", false));
+    EXPECT_EQ (onDisk()["showTooltips"], "0");
+    EXPECT_EQ (onDisk()["ShowTooltips"], "0");
+    EXPECT_EQ (onDisk().size(), 2);
+}
+
+TEST_F (SettingsFixture, AWriteThatDoesNotReachTheDiskKeepsTheFileAndMemoryAsLastRead)
+{
+    ASSERT_TRUE (settings.setValue ("kept", "1"));
+
+    // A file size limit makes the save fail, for root too (read-only folders do not stop root).
+    rlimit previous{};
+    ASSERT_EQ (::getrlimit (RLIMIT_FSIZE, &previous), 0);
+    auto limited = previous;
+    limited.rlim_cur = 16;
+    const auto oldHandler = std::signal (SIGXFSZ, SIG_IGN);
+    ASSERT_EQ (::setrlimit (RLIMIT_FSIZE, &limited), 0);
+    const auto saved = settings.setValue ("dropped", "1");
+    ::setrlimit (RLIMIT_FSIZE, &previous);
+    std::signal (SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE (saved);
+    EXPECT_EQ (onDisk()["kept"], "1");
+
+    EXPECT_EQ (inMemory (settings, "kept"), "1");
+    EXPECT_EQ (inMemory (settings, "dropped"), "<absent>");
+    EXPECT_FALSE (settings.file().getUserSettings()->needsToBeSaved());
+}
+
+TEST_F (SettingsFixture, TooltipChoiceReachesEveryListenerEvenWhenTheWriteFails)
+{
+    struct Listener : SharedSettingsFile::TooltipsListener
+    {
+        SharedSettingsFile* file = nullptr;
+        bool leaveWhenTold = false;
+        juce::Array<bool> heard;
+
+        void tooltipsPreferenceChanged (bool enabled) override
+        {
+            heard.add (enabled);
+            if (leaveWhenTold)
+                file->removeTooltipsListener (this);
+        }
+    };
+
+    Listener first, leaving, last;
+    leaving.file = &settings.file();
+    leaving.leaveWhenTold = true;
+    for (auto* l : {&first, &leaving, &last, &first})
+        settings.file().addTooltipsListener (l);
+
+    ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (settingsFile().replaceWithText ("unreadable"));
+    settings.setTooltipsEnabled (false);
+    settings.setTooltipsEnabled (true);
+
+    EXPECT_EQ (first.heard, juce::Array<bool> ({false, true}));
+    EXPECT_EQ (leaving.heard, juce::Array<bool> ({false}));
+    EXPECT_EQ (last.heard, juce::Array<bool> ({false, true}));
+    EXPECT_EQ (settingsFile().loadFileAsString(), "unreadable");
+
+    settings.file().removeTooltipsListener (&first);
+    settings.file().removeTooltipsListener (&last);
+}
+
+TEST (SharedSettingsFileProcesses, TwoProcessesWritingDifferentKeysKeepEveryKey)
+{
+    testing_support::ScopedSettingsHome home;
+    constexpr int writesPerProcess = 40;
+
+    // No handle may exist at the fork: the child would share the parent's lock file description.
+    const auto writeKeys = [] (const char* prefix)
+    {
+        Settings settings;
+        int lost = 0;
+        for (int i = 0; i < writesPerProcess; ++i)
+        {
+            // A write that loses the lock race gives up after the wait; this caller tries again.
+            int tries = 0;
+            while (!settings.setValue (prefix + juce::String (i), i))
+                if (++tries == 20)
+                {
+                    ++lost;
+                    break;
+                }
+            juce::Thread::sleep (1);
+        }
+        return lost;
+    };
+
+    const auto child = ::fork();
+    ASSERT_GE (child, 0);
+    if (child == 0)
+        ::_exit (writeKeys ("child.") == 0 ? 0 : 1);
+
+    EXPECT_EQ (writeKeys ("parent."), 0);
+    int status = 0;
+    ASSERT_EQ (::waitpid (child, &status, 0), child);
+    ASSERT_TRUE (WIFEXITED (status));
+    EXPECT_EQ (WEXITSTATUS (status), 0);
+
+    const auto disk = onDisk();
+    EXPECT_EQ (disk.size(), 2 * writesPerProcess);
+    for (int i = 0; i < writesPerProcess; ++i)
+    {
+        EXPECT_EQ (disk["parent." + juce::String (i)], juce::String (i));
+        EXPECT_EQ (disk["child." + juce::String (i)], juce::String (i));
+    }
+}

@@ -1,0 +1,231 @@
+#include "toolkit/SharedSettingsFile.h"
+
+#include <juce_events/juce_events.h>
+
+#include <mutex>
+
+namespace brenn5::ui::detail
+{
+namespace
+{
+    juce::PropertiesFile::Options settingsOptions()
+    {
+        juce::PropertiesFile::Options o;
+        o.applicationName = "TamsicUI";
+        o.filenameSuffix = ".settings";
+        o.folderName = "Tamsic Audio";
+        o.osxLibrarySubFolder = "Application Support";
+        o.commonToAllUsers = false;
+        o.ignoreCaseOfKeyNames = false;
+        o.doNotSave = false;
+        o.millisecondsBeforeSaving = -1;
+        o.storageFormat = juce::PropertiesFile::storeAsXML;
+        o.processLock = nullptr;
+        return o;
+    }
+
+#if JUCE_LINUX || JUCE_BSD
+    // The XDG base directories: an empty or relative value counts as unset. Of the all-users list
+    // only the first, most important folder is read.
+    juce::File xdgFolder (const char* variable, const char* fallback)
+    {
+        const auto value =
+            juce::SystemStats::getEnvironmentVariable (variable, {}).upToFirstOccurrenceOf (":", false, false);
+        return juce::File::isAbsolutePath (value) ? juce::File (value) : juce::File (fallback);
+    }
+#endif
+
+    juce::File settingsFile (const juce::PropertiesFile::Options& o)
+    {
+#if JUCE_LINUX || JUCE_BSD
+        const auto root =
+            o.commonToAllUsers ? xdgFolder ("XDG_CONFIG_DIRS", "/etc/xdg") : xdgFolder ("XDG_CONFIG_HOME", "~/.config");
+        return root.getChildFile (o.folderName).getChildFile (o.applicationName + o.filenameSuffix);
+#else
+        return o.getDefaultFile();
+#endif
+    }
+
+    // JUCE's own save ignores a short write (a full disk, a size limit): it would replace the file
+    // with a truncated one and report success. This writes the same XML, and replaces the file only
+    // when every byte reached the disk.
+    bool saveIfNeeded (juce::PropertiesFile& file)
+    {
+        if (!file.needsToBeSaved())
+            return true;
+
+        juce::XmlElement document ("PROPERTIES");
+        const auto& properties = file.getAllProperties();
+        for (int i = 0; i < properties.size(); ++i)
+        {
+            auto* entry = document.createNewChildElement ("VALUE");
+            entry->setAttribute ("name", properties.getAllKeys()[i]);
+            // As JUCE stores it: a value that parses as XML is kept as an element.
+            if (auto element = juce::parseXML (properties.getAllValues()[i]))
+                entry->addChildElement (element.release());
+            else
+                entry->setAttribute ("val", properties.getAllValues()[i]);
+        }
+
+        const auto text = document.toString();
+        const auto bytes = text.getNumBytesAsUTF8();
+        const juce::TemporaryFile temporary (file.getFile());
+        {
+            juce::FileOutputStream out (temporary.getFile());
+            if (!out.openedOk() || !out.write (text.toRawUTF8(), bytes))
+                return false;
+            out.flush();
+            if (out.getStatus().failed())
+                return false;
+        }
+        if (temporary.getFile().getSize() != (juce::int64)bytes || !temporary.overwriteTargetFileWithTemporary())
+            return false;
+
+        file.setNeedsToBeSaved (false);
+        return true;
+    }
+
+    bool isMessageThreadOnlyKey (const juce::String& key)
+    {
+        return key.startsWith ("editor.") || key.startsWith ("controller.");
+    }
+} // namespace
+
+SharedSettingsFile::SharedSettingsFile() : options (settingsOptions())
+{
+    const auto file = getSettingsFile();
+    // Without the folder there is no lock file, and without it every write fails.
+    const auto folderReady = file.getParentDirectory().createDirectory().wasOk();
+    preferencesLock =
+        std::make_unique<PreferencesLock> (folderReady ? juce::File (file.getFullPathName() + ".lock") : juce::File());
+}
+
+SharedSettingsFile::~SharedSettingsFile()
+{
+    tooltipsListeners.clear();
+    preferencesLock.reset();
+    userFile.reset();
+    allUsersFile.reset();
+}
+
+juce::File SharedSettingsFile::getSettingsFile()
+{
+    return settingsFile (settingsOptions());
+}
+
+void SharedSettingsFile::openFiles()
+{
+    if (userFile != nullptr)
+        return;
+
+    auto allUsers = options;
+    allUsers.commonToAllUsers = true;
+    allUsersFile = std::make_unique<juce::PropertiesFile> (settingsFile (allUsers), allUsers);
+    userFile = std::make_unique<juce::PropertiesFile> (settingsFile (options), options);
+    userFile->setFallbackPropertySet (allUsersFile.get());
+}
+
+juce::PropertiesFile* SharedSettingsFile::getUserSettings()
+{
+    const std::scoped_lock lock (mutex);
+    openFiles();
+    return userFile.get();
+}
+
+bool SharedSettingsFile::reloadReplacing (juce::PropertiesFile& file)
+{
+    // JUCE's reload() adds what it reads to what is in memory: a key another process removed would
+    // come back with our next save. Start from nothing, and put memory back if the file is unreadable.
+    auto& properties = file.getAllProperties();
+    const auto previous = properties;
+    properties.clear();
+
+    // An empty file (a crashed writer, a touched file) holds no settings; JUCE would call it unreadable.
+    const auto onDisk = file.getFile();
+    if (onDisk.existsAsFile() && onDisk.getSize() == 0)
+        return true;
+
+    if (file.reload())
+        return true;
+
+    properties = previous;
+    return false;
+}
+
+void SharedSettingsFile::refresh()
+{
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+        return;
+
+    const std::scoped_lock lock (mutex);
+    auto* file = getUserSettings();
+    if (file == nullptr || !preferencesLock->enter())
+        return;
+
+    {
+        const juce::ScopedLock setLock (file->getLock());
+        reloadReplacing (*file);
+    }
+    preferencesLock->exit();
+}
+
+bool SharedSettingsFile::mayWriteFromThisThread (const juce::NamedValueSet& values)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        return true;
+
+    for (const auto& value : values)
+        if (isMessageThreadOnlyKey (value.name.toString()))
+            return false;
+    return true;
+}
+
+bool SharedSettingsFile::update (const juce::NamedValueSet& values)
+{
+    if (!mayWriteFromThisThread (values))
+        return false;
+
+    const std::scoped_lock lock (mutex);
+    auto* file = getUserSettings();
+    if (file == nullptr || !preferencesLock->enter())
+        return false;
+
+    const juce::ScopeGuard unlockFile{[this] { preferencesLock->exit(); }};
+    const juce::ScopedLock setLock (file->getLock());
+
+    // A file that exists but cannot be read is never overwritten: it may hold what the user wants.
+    if (!reloadReplacing (*file))
+        return false;
+
+    const auto snapshot = file->getAllProperties();
+    for (const auto& value : values)
+        if (value.name.isValid() && value.name.toString().isNotEmpty())
+            file->setValue (value.name.toString(), value.value);
+
+    const auto saved = saveIfNeeded (*file);
+    if (!saved)
+    {
+        file->getAllProperties() = snapshot;
+        file->setNeedsToBeSaved (false);
+    }
+    return saved;
+}
+
+void SharedSettingsFile::addTooltipsListener (TooltipsListener* listener)
+{
+    tooltipsListeners.add (listener);
+}
+
+void SharedSettingsFile::removeTooltipsListener (TooltipsListener* listener)
+{
+    tooltipsListeners.remove (listener);
+}
+
+// GCC 12 mistakes the list's stack-linked iterator for a dangling pointer.
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdangling-pointer")
+void SharedSettingsFile::callTooltipsListeners (bool enabled)
+{
+    tooltipsListeners.call ([enabled] (TooltipsListener& l) { l.tooltipsPreferenceChanged (enabled); });
+}
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+} // namespace brenn5::ui::detail
