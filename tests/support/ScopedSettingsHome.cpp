@@ -1,12 +1,14 @@
 #include "tests/support/ScopedSettingsHome.h"
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace testing_support
 {
 ScopedSettingsHome::ScopedSettingsHome()
+    // The process id keeps test processes that run side by side out of each other's folders.
     : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getNonexistentChildFile ("settings-home", {}, false))
+                  .getNonexistentChildFile ("settings-home-" + juce::String ((int)::getpid()), {}, false))
 {
     folder.createDirectory();
     for (auto& s : saved)
