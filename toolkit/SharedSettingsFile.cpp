@@ -94,8 +94,10 @@ namespace
 SharedSettingsFile::SharedSettingsFile() : options (settingsOptions())
 {
     const auto file = getSettingsFile();
-    // Without the folder there is no lock file, and without it every write fails.
-    const auto folderReady = file.getParentDirectory().createDirectory().wasOk();
+    // Without the folder there is no lock file, and without it every write fails. Another process
+    // may create the folder between JUCE's check and its mkdir, which JUCE then reports as a failure.
+    const auto folder = file.getParentDirectory();
+    const auto folderReady = folder.createDirectory().wasOk() || folder.isDirectory();
     preferencesLock =
         std::make_unique<PreferencesLock> (folderReady ? juce::File (file.getFullPathName() + ".lock") : juce::File());
 }
