@@ -7,7 +7,7 @@ namespace wispel::test
 namespace
 {
     constexpr float voiceLevel = 0.1f; // first harmonic's amplitude, about -20 dBFS
-    constexpr float essLevel = 0.08f;  // noise RMS before the burst gain
+    constexpr float essLevel = 0.2f;   // noise RMS before the burst gain
 } // namespace
 
 std::vector<float> makeVoice (double sampleRate, int numSamples, float gain)
