@@ -51,7 +51,7 @@ namespace
     // when every byte reached the disk.
     bool saveIfNeeded (juce::PropertiesFile& file)
     {
-        if (!file.needsToBeSaved())
+        if (! file.needsToBeSaved())
             return true;
 
         juce::XmlElement document ("PROPERTIES");
@@ -72,13 +72,13 @@ namespace
         const juce::TemporaryFile temporary (file.getFile());
         {
             juce::FileOutputStream out (temporary.getFile());
-            if (!out.openedOk() || !out.write (text.toRawUTF8(), bytes))
+            if (! out.openedOk() || ! out.write (text.toRawUTF8(), bytes))
                 return false;
             out.flush();
             if (out.getStatus().failed())
                 return false;
         }
-        if (temporary.getFile().getSize() != (juce::int64)bytes || !temporary.overwriteTargetFileWithTemporary())
+        if (temporary.getFile().getSize() != (juce::int64) bytes || ! temporary.overwriteTargetFileWithTemporary())
             return false;
 
         file.setNeedsToBeSaved (false);
@@ -156,12 +156,12 @@ bool SharedSettingsFile::reloadReplacing (juce::PropertiesFile& file)
 
 void SharedSettingsFile::refresh()
 {
-    if (!juce::MessageManager::existsAndIsCurrentThread())
+    if (! juce::MessageManager::existsAndIsCurrentThread())
         return;
 
     const std::scoped_lock lock (mutex);
     auto* file = getUserSettings();
-    if (file == nullptr || !preferencesLock->enter())
+    if (file == nullptr || ! preferencesLock->enter())
         return;
 
     {
@@ -184,19 +184,19 @@ bool SharedSettingsFile::mayWriteFromThisThread (const juce::NamedValueSet& valu
 
 bool SharedSettingsFile::update (const juce::NamedValueSet& values)
 {
-    if (!mayWriteFromThisThread (values))
+    if (! mayWriteFromThisThread (values))
         return false;
 
     const std::scoped_lock lock (mutex);
     auto* file = getUserSettings();
-    if (file == nullptr || !preferencesLock->enter())
+    if (file == nullptr || ! preferencesLock->enter())
         return false;
 
     const juce::ScopeGuard unlockFile{[this] { preferencesLock->exit(); }};
     const juce::ScopedLock setLock (file->getLock());
 
     // A file that exists but cannot be read is never overwritten: it may hold what the user wants.
-    if (!reloadReplacing (*file))
+    if (! reloadReplacing (*file))
         return false;
 
     const auto snapshot = file->getAllProperties();
@@ -205,7 +205,7 @@ bool SharedSettingsFile::update (const juce::NamedValueSet& values)
             file->setValue (value.name.toString(), value.value);
 
     const auto saved = saveIfNeeded (*file);
-    if (!saved)
+    if (! saved)
     {
         file->getAllProperties() = snapshot;
         file->setNeedsToBeSaved (false);

@@ -8,7 +8,7 @@ namespace testing_support
 ScopedSettingsHome::ScopedSettingsHome()
     // The process id keeps test processes that run side by side out of each other's folders.
     : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getNonexistentChildFile ("settings-home-" + juce::String ((int)::getpid()), {}, false))
+                  .getNonexistentChildFile ("settings-home-" + juce::String ((int) ::getpid()), {}, false))
 {
     folder.createDirectory();
     for (auto& s : saved)

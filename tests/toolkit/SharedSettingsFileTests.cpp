@@ -187,7 +187,7 @@ TEST_F (SettingsFixture, EditorAndControllerKeysOffTheMessageThreadRefuseTheirWh
         batch.set ("updates.Wspl.latest", "2.0.0");
         batch.set (c.threadOnlyKey, "900");
 
-        bool result = !c.accepted;
+        bool result = ! c.accepted;
         std::thread worker ([&] { result = settings.file().update (batch); });
         worker.join();
 
@@ -290,15 +290,16 @@ TEST (SharedSettingsFileProcesses, TwoProcessesWritingDifferentKeysKeepEveryKey)
         int lost = 0;
         for (int i = 0; i < writesPerProcess; ++i)
         {
-            // A write that loses the lock race gives up after the wait; this caller tries again.
-            int tries = 0;
-            while (!settings.setValue (prefix + juce::String (i), i))
-                if (++tries == 20)
+            // A write that loses the lock race gives up after the wait; this caller tries again, and
+            // sleeps between writes so that the other process gets its turn.
+            const auto giveUp = juce::Time::getMillisecondCounter() + 10000;
+            while (! settings.setValue (prefix + juce::String (i), i))
+                if (juce::Time::getMillisecondCounter() > giveUp)
                 {
                     ++lost;
                     break;
                 }
-            juce::Thread::sleep (1);
+            juce::Thread::sleep (3);
         }
         return lost;
     };
@@ -306,7 +307,7 @@ TEST (SharedSettingsFileProcesses, TwoProcessesWritingDifferentKeysKeepEveryKey)
     const auto child = ::fork();
     ASSERT_GE (child, 0);
     if (child == 0)
-        ::_exit (writeKeys ("child.") == 0 ? 0 : 1);
+        ::_exit (juce::jmin (writeKeys ("child."), 100));
 
     EXPECT_EQ (writeKeys ("parent."), 0);
     int status = 0;
