@@ -1,0 +1,29 @@
+#pragma once
+
+#include "art/Curve.h"
+#include "art/Glow.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace tamsic::family::art
+{
+// Small pixel operations the sprite and backdrop renderers share. All are re-entrant and work on
+// images the caller owns, on premultiplied pixels.
+
+// A new software image of at least 1 x 1 pixels, all bytes zero.
+juce::Image softwareImage (juce::Image::PixelFormat format, int width, int height);
+
+// The pixels of `src` under `r` as a new ARGB image (at least 1 x 1); reads beyond src repeat its
+// edge, and RGB pixels become opaque.
+juce::Image copyRect (const juce::Image& src, juce::Rectangle<int> r);
+
+// Premultiplied source-over of the w x h cell of `src` at srcPos onto `dst` at dstPos. Only for
+// 4-byte pixels; cell pixels outside either image are skipped.
+void overCell (const juce::Image& src, juce::Point<int> srcPos, juce::Image& dst, juce::Point<int> dstPos, int w,
+               int h);
+
+// Adds the light of the w x h cell of a grey mask at maskPos, tinted by `glow`, onto `dst` at
+// dstPos. The light is added in linear light; alpha never changes.
+void addLight (const Curve& curve, const juce::Image& mask, juce::Point<int> maskPos, juce::Image& dst,
+               juce::Point<int> dstPos, int w, int h, Glow glow);
+} // namespace tamsic::family::art
