@@ -213,6 +213,15 @@ public:
     void drainMain();
 
     //==============================================================================================
+    // Drawing
+
+    // The image in the form the graphics context draws fastest: itself on the software renderer,
+    // else converted once and kept in the native-image cache. Message thread.
+    juce::Image forContext (juce::Graphics&, const juce::Image&);
+    // The native-image cache lookup behind forContext, for a given image type.
+    juce::Image nativeFor (const juce::Image&, const juce::ImageType&);
+
+    //==============================================================================================
     // State. Everything up to `lock` is guarded by it, except `waiters` (message thread only).
 
     std::map<juce::String, Set> sets;
