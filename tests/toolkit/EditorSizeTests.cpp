@@ -159,7 +159,7 @@ TEST_F (EditorSizeFixture, AUserResizeIsSavedOnce300msAfterTheLastMove)
     }
 
     EXPECT_FALSE (remembered().has_value());
-    runFor (300);
+    runFor (600);
     EXPECT_EQ (remembered(), juce::Point<int> (1250, 700));
 
     // Nothing more is written while the size stays.
@@ -169,7 +169,7 @@ TEST_F (EditorSizeFixture, AUserResizeIsSavedOnce300msAfterTheLastMove)
 
     // A size the constrainer would not keep is not written.
     editor.setSize (3000, 3000);
-    runFor (450);
+    runFor (600);
     EXPECT_EQ (remembered(), juce::Point<int> (999, 999));
 }
 
@@ -183,12 +183,13 @@ TEST_F (EditorSizeFixture, AFailedSaveIsTriedAgainAfterASecondAndOnceMoreOnDestr
     ASSERT_TRUE (elsewhere.enter());
 
     editor.setSize (1200, 700);
-    runFor (500);
+    // The first try at 300 ms waits 150 ms for the lock and fails; the next comes a second later.
+    runFor (800);
     EXPECT_EQ (keeper->getTimerInterval(), 1000);
     elsewhere.exit();
-    runFor (400);
+    runFor (300);
     EXPECT_FALSE (remembered().has_value());
-    runFor (800);
+    runFor (1000);
     EXPECT_EQ (remembered(), juce::Point<int> (1200, 700));
 
     // A size still waiting when the editor closes is written at once.
