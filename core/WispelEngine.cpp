@@ -1,0 +1,430 @@
+#include "core/WispelEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace wispel::engine
+{
+namespace
+{
+    constexpr float floorDb = -120.0f;
+    constexpr float tinyPower = 1.0e-24f;
+    // Filter designs break down at Nyquist; every Live cutoff stays a little below it.
+    constexpr double maxCutoffRatio = 0.49;
+    constexpr float minCutoffHz = 2.0f;
+
+    // Gain of a cut of gr dB; 0 from 100 dB on.
+    float cutGain (float gr) noexcept { return gr >= 100.0f ? 0.0f : std::pow (10.0f, -gr / 20.0f); }
+
+    // Gain of x dB; 0 at or below -100 dB.
+    float dbGain (float x) noexcept { return x > -100.0f ? std::pow (10.0f, x / 20.0f) : 0.0f; }
+
+    float powerDb (float power) noexcept
+    {
+        return std::max (10.0f * std::log10 (std::max (power, tinyPower)), floorDb);
+    }
+
+    float smoothstep (float x) noexcept
+    {
+        x = juce::jlimit (0.0f, 1.0f, x);
+        return x * x * (3.0f - 2.0f * x);
+    }
+} // namespace
+
+void WispelEngine::Crossover::prepare (double rate)
+{
+    const juce::dsp::ProcessSpec spec { rate, (juce::uint32) chunkSize, 1 };
+    using Type = juce::dsp::LinkwitzRileyFilterType;
+    const std::pair<juce::dsp::LinkwitzRileyFilter<float>*, Type> filters[] = {
+        { &lowLo, Type::lowpass }, { &highLo, Type::highpass }, { &lowHi, Type::lowpass },
+        { &highHi, Type::highpass }, { &allHi, Type::allpass } };
+    for (auto& [filter, type] : filters)
+    {
+        filter->setType (type);
+        filter->prepare (spec);
+    }
+}
+
+void WispelEngine::Crossover::reset() noexcept
+{
+    for (auto* filter : { &lowLo, &highLo, &lowHi, &highHi, &allHi })
+        filter->reset();
+}
+
+void WispelEngine::Crossover::setCutoffs (float loHz, float hiHz) noexcept
+{
+    lowLo.setCutoffFrequency (loHz);
+    highLo.setCutoffFrequency (loHz);
+    lowHi.setCutoffFrequency (hiHz);
+    highHi.setCutoffFrequency (hiHz);
+    allHi.setCutoffFrequency (hiHz);
+}
+
+float WispelEngine::Crossover::process (float x, float bandGain, float& removed) noexcept
+{
+    const auto low = allHi.processSample (0, lowLo.processSample (0, x));
+    const auto mid = highLo.processSample (0, x);
+    const auto band = lowHi.processSample (0, mid);
+    const auto high = highHi.processSample (0, mid);
+    removed = low + band + high - x;
+    return low + bandGain * band + high;
+}
+
+WispelEngine::WispelEngine()
+{
+    setUp (sampleRate);
+    clearState();
+}
+
+WispelEngine::~WispelEngine()
+{
+    for (auto& stage : stages)
+        stage.onFrame = nullptr;
+}
+
+void WispelEngine::prepare (double newSampleRate, int maximumBlockSize, int numChannels)
+{
+    juce::ignoreUnused (maximumBlockSize, numChannels); // every buffer here is a fixed chunk
+    setUp (newSampleRate);
+    reset();
+}
+
+void WispelEngine::setUp (double newSampleRate)
+{
+    sampleRate = newSampleRate;
+    detector.prepare (sampleRate, false);
+
+    for (int ch = 0; ch < maxChannels; ++ch)
+    {
+        stages[(size_t) ch].onFrame = [this] (float* spectrum) { applyMask (spectrum); };
+        stages[(size_t) ch].reset();
+        clearShelf (ch);
+        crossovers[(size_t) ch].prepare (sampleRate);
+    }
+
+    for (auto* work : { &detectorInput, &focus, &other, &removedFocus })
+        work->assign ((size_t) chunkSize, 0.0f);
+    otherDelay.assign ((size_t) latency, 0.0f);
+    binHz = (float) (sampleRate / Stft::fftSize);
+}
+
+void WispelEngine::reset() noexcept
+{
+    clearState();
+
+    telemetry.startEpoch();
+    liveCapture.clear();
+    heldCapture.clear();
+    liveStart = heldStart = heldEnd = -1.0;
+    livePeakDb = heldPeakDb = -1.0f;
+}
+
+void WispelEngine::clearState() noexcept
+{
+    detector.reset();
+
+    for (auto& stage : stages)
+        stage.reset();
+    targetMask.fill (1.0f);
+    smoothedMask.fill (1.0f);
+
+    for (int ch = 0; ch < maxChannels; ++ch)
+    {
+        clearShelf (ch);
+        crossovers[(size_t) ch].reset();
+    }
+    std::fill (otherDelay.begin(), otherDelay.end(), 0.0f);
+    otherDelayIndex = 0;
+
+    gainReductionDb = liveReductionDb = 0.0f;
+    liveInUse = liveTarget = initialised = false;
+    fadeState = 0;
+    fadeGain = 1.0f;
+}
+
+void WispelEngine::resetPaths() noexcept
+{
+    for (auto& stage : stages)
+        stage.reset();
+    for (int ch = 0; ch < maxChannels; ++ch)
+    {
+        clearShelf (ch);
+        crossovers[(size_t) ch].reset();
+    }
+}
+
+void WispelEngine::clearShelf (int channel) noexcept
+{
+    auto& shelf = shelves[(size_t) channel];
+    const juce::SpinLock::ScopedLockType hold (shelf.lock);
+    shelf.z1 = shelf.z2 = 0.0f;
+}
+
+//==============================================================================
+void WispelEngine::updateMask (float gr) noexcept
+{
+    switch (settings.style)
+    {
+        case smooth: buildSmooth (gr); break;
+        case split: buildSplit (cutGain (gr)); break;
+        default: buildSurgical (gr); break;
+    }
+
+    for (int k = 0; k < numBins; ++k)
+    {
+        auto& s = smoothedMask[(size_t) k];
+        const auto t = targetMask[(size_t) k];
+        const auto c = s > t ? attackCoef : releaseCoef;
+        s = c * s + (1.0f - c) * t;
+    }
+}
+
+std::pair<int, int> WispelEngine::bandBins() const noexcept
+{
+    // The processor applies the band rule; this only keeps a stray value inside the mask.
+    const auto lo = juce::jlimit (0, numBins - 1, settings.loBin);
+    return { lo, juce::jlimit (lo, numBins - 1, settings.hiBin) };
+}
+
+void WispelEngine::setEdges (int lo, int hi) noexcept
+{
+    // Half the cut (in dB) on the bin either side of the band softens its edges.
+    if (lo > 0)
+        targetMask[(size_t) (lo - 1)] = std::sqrt (targetMask[(size_t) lo]);
+    if (hi < numBins - 1)
+        targetMask[(size_t) (hi + 1)] = std::sqrt (targetMask[(size_t) hi]);
+}
+
+void WispelEngine::buildSplit (float gain) noexcept
+{
+    const auto [lo, hi] = bandBins();
+    targetMask.fill (1.0f);
+    std::fill (targetMask.begin() + lo, targetMask.begin() + hi + 1, gain);
+    setEdges (lo, hi);
+}
+
+void WispelEngine::buildSmooth (float gr) noexcept
+{
+    // Rises from the band's low edge to the full cut one octave above it; the high edge is unused.
+    const auto lo = (float) bandBins().first;
+    for (int k = 0; k < numBins; ++k)
+    {
+        const auto t = (float) k > lo ? std::log2 ((float) k / lo) : 0.0f;
+        targetMask[(size_t) k] = dbGain (-gr * smoothstep (t));
+    }
+}
+
+void WispelEngine::buildSurgical (float gr) noexcept
+{
+    const auto [lo, hi] = bandBins();
+    const auto count = hi - lo + 1;
+    const auto& power = detector.binPower;
+
+    std::array<float, numBins> sorted;
+    std::copy (power.begin() + lo, power.begin() + hi + 1, sorted.begin());
+    std::nth_element (sorted.begin(), sorted.begin() + count / 2, sorted.begin() + count);
+    const auto medianDb = powerDb (sorted[(size_t) (count / 2)]);
+
+    // Weight bins by how far they stand above the band's median, up to 12 dB.
+    std::array<float, numBins> weight{};
+    for (int k = lo; k <= hi; ++k)
+        weight[(size_t) k] = smoothstep ((powerDb (power[(size_t) k]) - medianDb) / 12.0f);
+
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        const auto before = weight;
+        for (int k = lo; k <= hi; ++k)
+        {
+            const auto below = k > lo ? before[(size_t) (k - 1)] : 0.0f;
+            const auto above = k < hi ? before[(size_t) (k + 1)] : 0.0f;
+            weight[(size_t) k] = 0.25f * below + 0.5f * before[(size_t) k] + 0.25f * above;
+        }
+    }
+
+    // A third of the cut everywhere in the band, the whole cut where bins stand out.
+    targetMask.fill (1.0f);
+    for (int k = lo; k <= hi; ++k)
+        targetMask[(size_t) k] = dbGain (-gr * juce::jlimit (0.0f, 1.0f, 0.33f + 0.67f * weight[(size_t) k]));
+    setEdges (lo, hi);
+}
+
+void WispelEngine::applyMask (float* spectrum) noexcept
+{
+    // Each stage hands in its own channel's spectrum, so the per-channel level needs no channel index.
+    const auto perChannel = settings.channelLink < 99.5f && gainReductionDb > 0.1f && settings.style != smooth
+                            && settings.stereoMode == 0;
+    if (perChannel)
+    {
+        // Each channel's cut follows its own band level, by the unlinked share.
+        const auto [lo, hi] = bandBins();
+        float energy = 0.0f;
+        for (int k = lo; k <= hi; ++k)
+            energy += spectrum[2 * k] * spectrum[2 * k] + spectrum[2 * k + 1] * spectrum[2 * k + 1];
+
+        const auto levelDb = std::max (20.0f * std::log10 (std::sqrt (std::max (energy, tinyPower))), floorDb);
+        const auto d = juce::jlimit (-12.0f, 12.0f, levelDb - detector.lastFrame.bandLevelDb);
+        const auto grChannel = juce::jlimit (0.0f, std::max (0.0f, settings.rangeDb),
+                                             gainReductionDb + (1.0f - settings.channelLink / 100.0f) * d);
+        const auto p = grChannel / gainReductionDb;
+        if (p != 1.0f)
+        {
+            for (int k = 0; k < numBins; ++k)
+            {
+                const auto m = smoothedMask[(size_t) k];
+                const auto gain = m < 0.9999f ? std::pow (m, p) : m;
+                spectrum[2 * k] *= gain;
+                spectrum[2 * k + 1] *= gain;
+            }
+            return;
+        }
+    }
+
+    for (int k = 0; k < numBins; ++k)
+    {
+        spectrum[2 * k] *= smoothedMask[(size_t) k];
+        spectrum[2 * k + 1] *= smoothedMask[(size_t) k];
+    }
+}
+
+//==============================================================================
+float WispelEngine::limitCutoff (float hz) const noexcept
+{
+    return juce::jlimit (minCutoffHz, (float) (maxCutoffRatio * sampleRate), hz);
+}
+
+void WispelEngine::renderPath (float* samples, int count, int channel, float* removed) noexcept
+{
+    channel = juce::jlimit (0, maxChannels - 1, channel);
+
+    if (! liveInUse)
+    {
+        stages[(size_t) channel].process (samples, count);
+        if (removed != nullptr)
+            std::fill (removed, removed + count, 0.0f);
+        return;
+    }
+
+    if (channel == 0)
+    {
+        const auto c = gainReductionDb > liveReductionDb ? attackCoef : releaseCoef;
+        liveReductionDb = c * liveReductionDb + (1.0f - c) * gainReductionDb;
+    }
+
+    if (styleInUse == smooth)
+    {
+        renderShelf (samples, count, channel);
+        if (removed != nullptr)
+            std::fill (removed, removed + count, 0.0f);
+        return;
+    }
+
+    auto& crossover = crossovers[(size_t) channel];
+    crossover.setCutoffs (limitCutoff (settings.bandLoHz), limitCutoff (settings.bandHiHz));
+    const auto bandGain = cutGain (liveReductionDb);
+    float r = 0.0f;
+    for (int i = 0; i < count; ++i)
+    {
+        samples[i] = crossover.process (samples[i], bandGain, r);
+        if (removed != nullptr)
+            removed[i] = r;
+    }
+}
+
+void WispelEngine::renderShelf (float* samples, int count, int channel) noexcept
+{
+    // Audio EQ Cookbook high shelf with a gain of -liveReductionDb, Q 0.707.
+    const auto A = std::sqrt (std::max ((double) cutGain (liveReductionDb), 1.0e-15));
+    const auto w0 = juce::MathConstants<double>::twoPi * limitCutoff (settings.bandLoHz) / sampleRate;
+    const auto cosW0 = std::cos (w0);
+    const auto twoSqrtAAlpha = std::sqrt (A) * std::sin (w0) / 0.707;
+    const auto a0 = (A + 1) - (A - 1) * cosW0 + twoSqrtAAlpha;
+
+    auto& shelf = shelves[(size_t) channel];
+    {
+        const juce::SpinLock::ScopedLockType hold (shelf.lock);
+        shelf.b0 = (float) (A * ((A + 1) + (A - 1) * cosW0 + twoSqrtAAlpha) / a0);
+        shelf.b1 = (float) (-2 * A * ((A - 1) + (A + 1) * cosW0) / a0);
+        shelf.b2 = (float) (A * ((A + 1) + (A - 1) * cosW0 - twoSqrtAAlpha) / a0);
+        shelf.a1 = (float) (2 * ((A - 1) - (A + 1) * cosW0) / a0);
+        shelf.a2 = (float) (((A + 1) - (A - 1) * cosW0 - twoSqrtAAlpha) / a0);
+        shelf.valid = true;
+    }
+
+    const juce::SpinLock::ScopedLockType hold (shelf.lock);
+    if (! shelf.valid)
+        return;
+
+    auto z1 = shelf.z1, z2 = shelf.z2;
+    for (int i = 0; i < count; ++i)
+    {
+        const auto x = samples[i];
+        const auto y = shelf.b0 * x + z1;
+        z1 = shelf.b1 * x - shelf.a1 * y + z2;
+        z2 = shelf.b2 * x - shelf.a2 * y;
+        samples[i] = y;
+    }
+    // Flushing tiny states keeps a silent tail from decaying into denormals.
+    shelf.z1 = std::abs (z1) > 1.0e-8f ? z1 : 0.0f;
+    shelf.z2 = std::abs (z2) > 1.0e-8f ? z2 : 0.0f;
+}
+
+//==============================================================================
+void WispelEngine::captureEvents() noexcept
+{
+    const auto active = detector.eventActive;
+    if (active)
+    {
+        if (detector.currentEvent.start != liveStart)
+        {
+            liveCapture.clear();
+            livePeakDb = -1.0f;
+            liveStart = detector.currentEvent.start;
+        }
+
+        // Spectra are taken only when the event's reduction reaches a new peak.
+        if (gainReductionDb > livePeakDb)
+        {
+            livePeakDb = gainReductionDb;
+            const auto perChannel = settings.channelLink < 99.5f && settings.style != smooth && settings.stereoMode == 0;
+            const auto kind = liveInUse    ? SpectrumKind::live
+                              : perChannel ? SpectrumKind::perChannelMask
+                                           : SpectrumKind::sharedMask;
+            liveCapture.binHz = binHz;
+            liveCapture.spectrumKind = (int) kind;
+            liveCapture.hasSpectra = kind == SpectrumKind::sharedMask;
+
+            if (liveCapture.hasSpectra)
+            {
+                for (int k = 0; k < numBins; ++k)
+                {
+                    const auto a = std::sqrt (std::max (detector.binPower[(size_t) k], tinyPower));
+                    const auto am = a * smoothedMask[(size_t) k];
+                    liveCapture.inputDb[(size_t) k] = std::max (20.0f * std::log10 (a), floorDb);
+                    liveCapture.outputDb[(size_t) k] = am > 0.0f ? std::max (20.0f * std::log10 (am), floorDb) : floorDb;
+                }
+            }
+        }
+    }
+
+    telemetry.publishNewest (detector, heldCapture, heldStart);
+
+    const auto& pending = detector.pendingEvent;
+    if (detector.hasPending && (pending.start != heldStart || pending.end != heldEnd))
+    {
+        if (pending.start != heldStart || livePeakDb > heldPeakDb)
+        {
+            heldCapture = liveCapture;
+            heldPeakDb = livePeakDb;
+        }
+        heldStart = pending.start;
+        heldEnd = pending.end;
+    }
+
+    if (! active)
+    {
+        liveCapture.clear();
+        liveStart = -1.0;
+        livePeakDb = -1.0f;
+    }
+}
+} // namespace wispel::engine

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "core/DetectorChain.h"
+#include "core/EventTelemetry.h"
+#include "core/PublishedEvent.h"
+#include "core/Stft.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <vector>
+
+namespace wispel::engine
+{
+// The engine's per-block parameter snapshot; it starts with the detector's own settings.
+struct EngineSettings : DetectorSettings
+{
+    int style = 2; // 0 Smooth, 1 Split, 2 Surgical
+    bool live = false;
+    int stereoMode = 0;          // 0 Stereo, 1 Mid Focus, 2 Sides
+    float channelLink = 100.0f;  // percent
+    float speed = 0.0f;          // percent
+    float attackTrim = 0.0f;     // percent
+    float releaseTrim = 0.0f;    // percent
+    float voiceFloorDb = -10.0f;
+    bool legacyTiming = false;
+    int loBin = 24, hiBin = 53;
+    float binHz = 187.5f;
+};
+
+// Turns a reduction in dB into audio. Precise: a 129-bin gain mask applied through one Fourier stage
+// per channel, `latency` samples late. Live: no latency; a three-band Linkwitz-Riley crossover with a
+// gain on the band (Split, Surgical) or a dynamic high shelf (Smooth). Also owns the detector and
+// the event telemetry. Audio thread only, apart from prepare and reset while no block runs; nothing
+// but prepare allocates.
+class WispelEngine
+{
+public:
+    static constexpr int maxChannels = 2;
+    static constexpr int numBins = Stft::numBins;
+    static constexpr int chunkSize = Stft::hopSize;
+    static constexpr int latency = Stft::latency;
+
+    enum Style
+    {
+        smooth = 0,
+        split = 1,
+        surgical = 2
+    };
+
+    WispelEngine();
+    ~WispelEngine();
+
+    void prepare (double newSampleRate, int maximumBlockSize, int numChannels);
+    void reset() noexcept;
+
+    // Precise only: builds the target mask for settings.style from the reduction, then smooths once.
+    void updateMask (float gr) noexcept;
+
+    // Renders count samples of one channel in place along the path in use; removed, when given,
+    // receives the path's removed-signal output.
+    void renderPath (float* samples, int count, int channel, float* removed) noexcept;
+
+    // Clears both Fourier stages and every Live filter state; masks, reductions and detector stay.
+    void resetPaths() noexcept;
+
+    // Once per chunk after gainReductionDb is set: follows the detector's events in progress and
+    // pending with the capture records and publishes a newly recorded event.
+    void captureEvents() noexcept;
+
+    DetectorChain detector;
+    EngineSettings settings;
+    std::array<float, numBins> targetMask{};
+    std::array<float, numBins> smoothedMask{};
+    float attackCoef = 0.5f;
+    float releaseCoef = 0.9f;
+    float gainReductionDb = 0.0f;
+    float liveReductionDb = 0.0f;
+
+    // Path switching, driven by the processor.
+    int fadeState = 0; // 0 steady, 1 fading out, 2 fading in
+    float fadeGain = 1.0f;
+    bool liveInUse = false, liveTarget = false, initialised = false;
+    int styleInUse = surgical, styleTarget = surgical;
+
+    // Work vectors of chunkSize for the stereo modes, and the delay of the unprocessed mid or side.
+    std::vector<float> detectorInput, focus, other, removedFocus;
+    std::vector<float> otherDelay;
+    int otherDelayIndex = 0;
+
+    EventTelemetry telemetry;
+    EventCapture liveCapture, heldCapture;
+    double liveStart = -1.0, heldStart = -1.0, heldEnd = -1.0;
+    float livePeakDb = -1.0f, heldPeakDb = -1.0f;
+
+    double sampleRate = 48000.0;
+    float binHz = 187.5f;
+
+private:
+    struct Shelf
+    {
+        juce::SpinLock lock;
+        float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+        float z1 = 0.0f, z2 = 0.0f;
+        bool valid = false;
+    };
+
+    struct Crossover
+    {
+        juce::dsp::LinkwitzRileyFilter<float> lowLo, highLo, lowHi, highHi, allHi;
+
+        void prepare (double rate);
+        void reset() noexcept;
+        void setCutoffs (float loHz, float hiHz) noexcept;
+        float process (float x, float bandGain, float& removed) noexcept;
+    };
+
+    void applyMask (float* spectrum) noexcept;
+    void buildSplit (float gain) noexcept;
+    void buildSmooth (float gr) noexcept;
+    void buildSurgical (float gr) noexcept;
+    void setEdges (int lo, int hi) noexcept;
+    std::pair<int, int> bandBins() const noexcept;
+    void renderShelf (float* samples, int count, int channel) noexcept;
+    void clearShelf (int channel) noexcept;
+    float limitCutoff (float hz) const noexcept;
+    void setUp (double newSampleRate);
+    void clearState() noexcept;
+
+    std::array<Stft, maxChannels> stages;
+    std::array<Shelf, maxChannels> shelves;
+    std::array<Crossover, maxChannels> crossovers;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WispelEngine)
+};
+} // namespace wispel::engine
