@@ -12,7 +12,7 @@ namespace
 {
     std::uint64_t join (std::uint32_t low, std::uint32_t high) noexcept
     {
-        return (std::uint64_t) low | ((std::uint64_t) high << 32);
+        return (std::uint64_t)low | ((std::uint64_t)high << 32);
     }
 } // namespace
 
@@ -23,14 +23,13 @@ void EventTelemetry::startEpoch() noexcept
     publishHeader (0);
 }
 
-void EventTelemetry::publishNewest (const DetectorChain& detector, const EventCapture& held,
-                                    double heldStart) noexcept
+void EventTelemetry::publishNewest (const DetectorChain& detector, const EventCapture& held, double heldStart) noexcept
 {
     if (detector.eventCount == lastCount || detector.eventCount < 1)
         return;
 
-    const auto& newest =
-        detector.events[(size_t) ((detector.eventWriteIndex + DetectorChain::eventCapacity - 1) % DetectorChain::eventCapacity)];
+    const auto& newest = detector.events[(size_t)((detector.eventWriteIndex + DetectorChain::eventCapacity - 1) %
+                                                  DetectorChain::eventCapacity)];
     write ((std::uint64_t) (detector.eventCount - 1), newest, held, heldStart == newest.start);
     lastCount = detector.eventCount;
 }
@@ -52,12 +51,12 @@ void EventTelemetry::write (std::uint64_t index, const DetectorEvent& event, con
     std::array<std::uint32_t, payloadWords> words{};
     std::memcpy (words.data(), &record, sizeof record);
 
-    auto& slot = slots[(size_t) (index % numSlots)];
+    auto& slot = slots[(size_t)(index % numSlots)];
     const auto sequence = slot.sequence.load (std::memory_order_relaxed);
     slot.sequence.store (sequence + 1, std::memory_order_relaxed);
     std::atomic_thread_fence (std::memory_order_release); // the odd count is seen before any word
     for (int i = 0; i < payloadWords; ++i)
-        slot.payload[(size_t) i].store (words[(size_t) i], std::memory_order_relaxed);
+        slot.payload[(size_t)i].store (words[(size_t)i], std::memory_order_relaxed);
     slot.sequence.store (sequence + 2, std::memory_order_release);
 
     publishHeader (index + 1);
@@ -68,9 +67,9 @@ void EventTelemetry::publishHeader (std::uint64_t head) noexcept
     const auto sequence = headerSequence.load (std::memory_order_relaxed);
     headerSequence.store (sequence + 1, std::memory_order_relaxed);
     std::atomic_thread_fence (std::memory_order_release);
-    epochLow.store ((std::uint32_t) epoch, std::memory_order_relaxed);
+    epochLow.store ((std::uint32_t)epoch, std::memory_order_relaxed);
     epochHigh.store ((std::uint32_t) (epoch >> 32), std::memory_order_relaxed);
-    headLow.store ((std::uint32_t) head, std::memory_order_relaxed);
+    headLow.store ((std::uint32_t)head, std::memory_order_relaxed);
     headHigh.store ((std::uint32_t) (head >> 32), std::memory_order_relaxed);
     headerSequence.store (sequence + 2, std::memory_order_release);
 }
@@ -87,7 +86,7 @@ bool EventTelemetry::tryReadHeader (Header& out) const noexcept
     if (headerSequence.load (std::memory_order_relaxed) != sequence)
         return false;
 
-    out = { readEpoch, readHead };
+    out = {readEpoch, readHead};
     return true;
 }
 
@@ -107,7 +106,7 @@ bool EventTelemetry::tryReadSlot (const Slot& slot, PublishedEvent& out) const n
 
     std::array<std::uint32_t, payloadWords> words;
     for (int i = 0; i < payloadWords; ++i)
-        words[(size_t) i] = slot.payload[(size_t) i].load (std::memory_order_relaxed);
+        words[(size_t)i] = slot.payload[(size_t)i].load (std::memory_order_relaxed);
     std::atomic_thread_fence (std::memory_order_acquire);
     if (slot.sequence.load (std::memory_order_relaxed) != sequence)
         return false;
@@ -121,20 +120,20 @@ bool EventTelemetry::read (std::uint64_t wantedEpoch, std::uint64_t index, Publi
     const auto stillHeld = [&]
     {
         Header header;
-        return readHeader (header) && header.epoch == wantedEpoch && header.head > index
-               && header.head - index <= (std::uint64_t) numSlots;
+        return readHeader (header) && header.epoch == wantedEpoch && header.head > index &&
+               header.head - index <= (std::uint64_t)numSlots;
     };
 
-    if (! stillHeld())
+    if (!stillHeld())
         return false;
 
-    const auto& slot = slots[(size_t) (index % numSlots)];
+    const auto& slot = slots[(size_t)(index % numSlots)];
     PublishedEvent copy;
     bool copied = false;
-    for (int attempt = 0; attempt < maxReadTries && ! copied; ++attempt)
+    for (int attempt = 0; attempt < maxReadTries && !copied; ++attempt)
         copied = tryReadSlot (slot, copy);
 
-    if (! copied || copy.epoch != wantedEpoch || copy.index != index || ! stillHeld())
+    if (!copied || copy.epoch != wantedEpoch || copy.index != index || !stillHeld())
         return false;
 
     out = copy;

@@ -20,7 +20,7 @@ enum class SpectrumKind : int
 struct EventCapture
 {
     float binHz = 0.0f;
-    int spectrumKind = (int) SpectrumKind::none;
+    int spectrumKind = (int)SpectrumKind::none;
     bool hasSpectra = false;
     std::array<float, DetectorChain::numBins> inputDb{};  // dB, floor -120
     std::array<float, DetectorChain::numBins> outputDb{}; // dB, floor -120
@@ -36,7 +36,7 @@ struct PublishedEvent
     DetectorEvent event;
     std::uint64_t number = 0; // same as index
     float binHz = 0.0f;
-    int spectrumKind = (int) SpectrumKind::none;
+    int spectrumKind = (int)SpectrumKind::none;
     bool hasSpectra = false;
     std::array<float, DetectorChain::numBins> inputDb{};
     std::array<float, DetectorChain::numBins> outputDb{};

@@ -14,10 +14,16 @@ namespace
     constexpr float minCutoffHz = 2.0f;
 
     // Gain of a cut of gr dB; 0 from 100 dB on.
-    float cutGain (float gr) noexcept { return gr >= 100.0f ? 0.0f : std::pow (10.0f, -gr / 20.0f); }
+    float cutGain (float gr) noexcept
+    {
+        return gr >= 100.0f ? 0.0f : std::pow (10.0f, -gr / 20.0f);
+    }
 
     // Gain of x dB; 0 at or below -100 dB.
-    float dbGain (float x) noexcept { return x > -100.0f ? std::pow (10.0f, x / 20.0f) : 0.0f; }
+    float dbGain (float x) noexcept
+    {
+        return x > -100.0f ? std::pow (10.0f, x / 20.0f) : 0.0f;
+    }
 
     float powerDb (float power) noexcept
     {
@@ -33,11 +39,13 @@ namespace
 
 void WispelEngine::Crossover::prepare (double rate)
 {
-    const juce::dsp::ProcessSpec spec { rate, (juce::uint32) chunkSize, 1 };
+    const juce::dsp::ProcessSpec spec{rate, (juce::uint32)chunkSize, 1};
     using Type = juce::dsp::LinkwitzRileyFilterType;
-    const std::pair<juce::dsp::LinkwitzRileyFilter<float>*, Type> filters[] = {
-        { &lowLo, Type::lowpass }, { &highLo, Type::highpass }, { &lowHi, Type::lowpass },
-        { &highHi, Type::highpass }, { &allHi, Type::allpass } };
+    const std::pair<juce::dsp::LinkwitzRileyFilter<float>*, Type> filters[] = {{&lowLo, Type::lowpass},
+                                                                               {&highLo, Type::highpass},
+                                                                               {&lowHi, Type::lowpass},
+                                                                               {&highHi, Type::highpass},
+                                                                               {&allHi, Type::allpass}};
     for (auto& [filter, type] : filters)
     {
         filter->setType (type);
@@ -47,7 +55,7 @@ void WispelEngine::Crossover::prepare (double rate)
 
 void WispelEngine::Crossover::reset() noexcept
 {
-    for (auto* filter : { &lowLo, &highLo, &lowHi, &highHi, &allHi })
+    for (auto* filter : {&lowLo, &highLo, &lowHi, &highHi, &allHi})
         filter->reset();
 }
 
@@ -96,16 +104,16 @@ void WispelEngine::setUp (double newSampleRate)
 
     for (int ch = 0; ch < maxChannels; ++ch)
     {
-        stages[(size_t) ch].onFrame = [this] (float* spectrum) { applyMask (spectrum); };
-        stages[(size_t) ch].reset();
+        stages[(size_t)ch].onFrame = [this] (float* spectrum) { applyMask (spectrum); };
+        stages[(size_t)ch].reset();
         clearShelf (ch);
-        crossovers[(size_t) ch].prepare (sampleRate);
+        crossovers[(size_t)ch].prepare (sampleRate);
     }
 
-    for (auto* work : { &detectorInput, &focus, &other, &removedFocus })
-        work->assign ((size_t) chunkSize, 0.0f);
-    otherDelay.assign ((size_t) latency, 0.0f);
-    binHz = (float) (sampleRate / Stft::fftSize);
+    for (auto* work : {&detectorInput, &focus, &other, &removedFocus})
+        work->assign ((size_t)chunkSize, 0.0f);
+    otherDelay.assign ((size_t)latency, 0.0f);
+    binHz = (float)(sampleRate / Stft::fftSize);
 }
 
 void WispelEngine::reset() noexcept
@@ -131,7 +139,7 @@ void WispelEngine::clearState() noexcept
     for (int ch = 0; ch < maxChannels; ++ch)
     {
         clearShelf (ch);
-        crossovers[(size_t) ch].reset();
+        crossovers[(size_t)ch].reset();
     }
     std::fill (otherDelay.begin(), otherDelay.end(), 0.0f);
     otherDelayIndex = 0;
@@ -149,13 +157,13 @@ void WispelEngine::resetPaths() noexcept
     for (int ch = 0; ch < maxChannels; ++ch)
     {
         clearShelf (ch);
-        crossovers[(size_t) ch].reset();
+        crossovers[(size_t)ch].reset();
     }
 }
 
 void WispelEngine::clearShelf (int channel) noexcept
 {
-    auto& shelf = shelves[(size_t) channel];
+    auto& shelf = shelves[(size_t)channel];
     const juce::SpinLock::ScopedLockType hold (shelf.lock);
     shelf.z1 = shelf.z2 = 0.0f;
 }
@@ -165,15 +173,21 @@ void WispelEngine::updateMask (float gr) noexcept
 {
     switch (settings.style)
     {
-        case smooth: buildSmooth (gr); break;
-        case split: buildSplit (cutGain (gr)); break;
-        default: buildSurgical (gr); break;
+    case smooth:
+        buildSmooth (gr);
+        break;
+    case split:
+        buildSplit (cutGain (gr));
+        break;
+    default:
+        buildSurgical (gr);
+        break;
     }
 
     for (int k = 0; k < numBins; ++k)
     {
-        auto& s = smoothedMask[(size_t) k];
-        const auto t = targetMask[(size_t) k];
+        auto& s = smoothedMask[(size_t)k];
+        const auto t = targetMask[(size_t)k];
         const auto c = s > t ? attackCoef : releaseCoef;
         s = c * s + (1.0f - c) * t;
     }
@@ -183,16 +197,16 @@ std::pair<int, int> WispelEngine::bandBins() const noexcept
 {
     // The processor applies the band rule; this only keeps a stray value inside the mask.
     const auto lo = juce::jlimit (0, numBins - 1, settings.loBin);
-    return { lo, juce::jlimit (lo, numBins - 1, settings.hiBin) };
+    return {lo, juce::jlimit (lo, numBins - 1, settings.hiBin)};
 }
 
 void WispelEngine::setEdges (int lo, int hi) noexcept
 {
     // Half the cut (in dB) on the bin either side of the band softens its edges.
     if (lo > 0)
-        targetMask[(size_t) (lo - 1)] = std::sqrt (targetMask[(size_t) lo]);
+        targetMask[(size_t)(lo - 1)] = std::sqrt (targetMask[(size_t)lo]);
     if (hi < numBins - 1)
-        targetMask[(size_t) (hi + 1)] = std::sqrt (targetMask[(size_t) hi]);
+        targetMask[(size_t)(hi + 1)] = std::sqrt (targetMask[(size_t)hi]);
 }
 
 void WispelEngine::buildSplit (float gain) noexcept
@@ -206,11 +220,11 @@ void WispelEngine::buildSplit (float gain) noexcept
 void WispelEngine::buildSmooth (float gr) noexcept
 {
     // Rises from the band's low edge to the full cut one octave above it; the high edge is unused.
-    const auto lo = (float) bandBins().first;
+    const auto lo = (float)bandBins().first;
     for (int k = 0; k < numBins; ++k)
     {
-        const auto t = (float) k > lo ? std::log2 ((float) k / lo) : 0.0f;
-        targetMask[(size_t) k] = dbGain (-gr * smoothstep (t));
+        const auto t = (float)k > lo ? std::log2 ((float)k / lo) : 0.0f;
+        targetMask[(size_t)k] = dbGain (-gr * smoothstep (t));
     }
 }
 
@@ -223,36 +237,36 @@ void WispelEngine::buildSurgical (float gr) noexcept
     std::array<float, numBins> sorted;
     std::copy (power.begin() + lo, power.begin() + hi + 1, sorted.begin());
     std::nth_element (sorted.begin(), sorted.begin() + count / 2, sorted.begin() + count);
-    const auto medianDb = powerDb (sorted[(size_t) (count / 2)]);
+    const auto medianDb = powerDb (sorted[(size_t)(count / 2)]);
 
     // Weight bins by how far they stand above the band's median, up to 12 dB.
     std::array<float, numBins> weight{};
     for (int k = lo; k <= hi; ++k)
-        weight[(size_t) k] = smoothstep ((powerDb (power[(size_t) k]) - medianDb) / 12.0f);
+        weight[(size_t)k] = smoothstep ((powerDb (power[(size_t)k]) - medianDb) / 12.0f);
 
     for (int pass = 0; pass < 2; ++pass)
     {
         const auto before = weight;
         for (int k = lo; k <= hi; ++k)
         {
-            const auto below = k > lo ? before[(size_t) (k - 1)] : 0.0f;
-            const auto above = k < hi ? before[(size_t) (k + 1)] : 0.0f;
-            weight[(size_t) k] = 0.25f * below + 0.5f * before[(size_t) k] + 0.25f * above;
+            const auto below = k > lo ? before[(size_t)(k - 1)] : 0.0f;
+            const auto above = k < hi ? before[(size_t)(k + 1)] : 0.0f;
+            weight[(size_t)k] = 0.25f * below + 0.5f * before[(size_t)k] + 0.25f * above;
         }
     }
 
     // A third of the cut everywhere in the band, the whole cut where bins stand out.
     targetMask.fill (1.0f);
     for (int k = lo; k <= hi; ++k)
-        targetMask[(size_t) k] = dbGain (-gr * juce::jlimit (0.0f, 1.0f, 0.33f + 0.67f * weight[(size_t) k]));
+        targetMask[(size_t)k] = dbGain (-gr * juce::jlimit (0.0f, 1.0f, 0.33f + 0.67f * weight[(size_t)k]));
     setEdges (lo, hi);
 }
 
 void WispelEngine::applyMask (float* spectrum) noexcept
 {
     // Each stage hands in its own channel's spectrum, so the per-channel level needs no channel index.
-    const auto perChannel = settings.channelLink < 99.5f && gainReductionDb > 0.1f && settings.style != smooth
-                            && settings.stereoMode == 0;
+    const auto perChannel =
+        settings.channelLink < 99.5f && gainReductionDb > 0.1f && settings.style != smooth && settings.stereoMode == 0;
     if (perChannel)
     {
         // Each channel's cut follows its own band level, by the unlinked share.
@@ -270,7 +284,7 @@ void WispelEngine::applyMask (float* spectrum) noexcept
         {
             for (int k = 0; k < numBins; ++k)
             {
-                const auto m = smoothedMask[(size_t) k];
+                const auto m = smoothedMask[(size_t)k];
                 const auto gain = m < 0.9999f ? std::pow (m, p) : m;
                 spectrum[2 * k] *= gain;
                 spectrum[2 * k + 1] *= gain;
@@ -281,24 +295,24 @@ void WispelEngine::applyMask (float* spectrum) noexcept
 
     for (int k = 0; k < numBins; ++k)
     {
-        spectrum[2 * k] *= smoothedMask[(size_t) k];
-        spectrum[2 * k + 1] *= smoothedMask[(size_t) k];
+        spectrum[2 * k] *= smoothedMask[(size_t)k];
+        spectrum[2 * k + 1] *= smoothedMask[(size_t)k];
     }
 }
 
 //==============================================================================
 float WispelEngine::limitCutoff (float hz) const noexcept
 {
-    return juce::jlimit (minCutoffHz, (float) (maxCutoffRatio * sampleRate), hz);
+    return juce::jlimit (minCutoffHz, (float)(maxCutoffRatio * sampleRate), hz);
 }
 
 void WispelEngine::renderPath (float* samples, int count, int channel, float* removed) noexcept
 {
     channel = juce::jlimit (0, maxChannels - 1, channel);
 
-    if (! liveInUse)
+    if (!liveInUse)
     {
-        stages[(size_t) channel].process (samples, count);
+        stages[(size_t)channel].process (samples, count);
         if (removed != nullptr)
             std::fill (removed, removed + count, 0.0f);
         return;
@@ -318,7 +332,7 @@ void WispelEngine::renderPath (float* samples, int count, int channel, float* re
         return;
     }
 
-    auto& crossover = crossovers[(size_t) channel];
+    auto& crossover = crossovers[(size_t)channel];
     crossover.setCutoffs (limitCutoff (settings.bandLoHz), limitCutoff (settings.bandHiHz));
     const auto bandGain = cutGain (liveReductionDb);
     float r = 0.0f;
@@ -333,25 +347,25 @@ void WispelEngine::renderPath (float* samples, int count, int channel, float* re
 void WispelEngine::renderShelf (float* samples, int count, int channel) noexcept
 {
     // Audio EQ Cookbook high shelf with a gain of -liveReductionDb, Q 0.707.
-    const auto A = std::sqrt (std::max ((double) cutGain (liveReductionDb), 1.0e-15));
+    const auto A = std::sqrt (std::max ((double)cutGain (liveReductionDb), 1.0e-15));
     const auto w0 = juce::MathConstants<double>::twoPi * limitCutoff (settings.bandLoHz) / sampleRate;
     const auto cosW0 = std::cos (w0);
     const auto twoSqrtAAlpha = std::sqrt (A) * std::sin (w0) / 0.707;
     const auto a0 = (A + 1) - (A - 1) * cosW0 + twoSqrtAAlpha;
 
-    auto& shelf = shelves[(size_t) channel];
+    auto& shelf = shelves[(size_t)channel];
     {
         const juce::SpinLock::ScopedLockType hold (shelf.lock);
-        shelf.b0 = (float) (A * ((A + 1) + (A - 1) * cosW0 + twoSqrtAAlpha) / a0);
-        shelf.b1 = (float) (-2 * A * ((A - 1) + (A + 1) * cosW0) / a0);
-        shelf.b2 = (float) (A * ((A + 1) + (A - 1) * cosW0 - twoSqrtAAlpha) / a0);
-        shelf.a1 = (float) (2 * ((A - 1) - (A + 1) * cosW0) / a0);
-        shelf.a2 = (float) (((A + 1) - (A - 1) * cosW0 - twoSqrtAAlpha) / a0);
+        shelf.b0 = (float)(A * ((A + 1) + (A - 1) * cosW0 + twoSqrtAAlpha) / a0);
+        shelf.b1 = (float)(-2 * A * ((A - 1) + (A + 1) * cosW0) / a0);
+        shelf.b2 = (float)(A * ((A + 1) + (A - 1) * cosW0 - twoSqrtAAlpha) / a0);
+        shelf.a1 = (float)(2 * ((A - 1) - (A + 1) * cosW0) / a0);
+        shelf.a2 = (float)(((A + 1) - (A - 1) * cosW0 - twoSqrtAAlpha) / a0);
         shelf.valid = true;
     }
 
     const juce::SpinLock::ScopedLockType hold (shelf.lock);
-    if (! shelf.valid)
+    if (!shelf.valid)
         return;
 
     auto z1 = shelf.z1, z2 = shelf.z2;
@@ -385,22 +399,23 @@ void WispelEngine::captureEvents() noexcept
         if (gainReductionDb > livePeakDb)
         {
             livePeakDb = gainReductionDb;
-            const auto perChannel = settings.channelLink < 99.5f && settings.style != smooth && settings.stereoMode == 0;
+            const auto perChannel =
+                settings.channelLink < 99.5f && settings.style != smooth && settings.stereoMode == 0;
             const auto kind = liveInUse    ? SpectrumKind::live
                               : perChannel ? SpectrumKind::perChannelMask
                                            : SpectrumKind::sharedMask;
             liveCapture.binHz = binHz;
-            liveCapture.spectrumKind = (int) kind;
+            liveCapture.spectrumKind = (int)kind;
             liveCapture.hasSpectra = kind == SpectrumKind::sharedMask;
 
             if (liveCapture.hasSpectra)
             {
                 for (int k = 0; k < numBins; ++k)
                 {
-                    const auto a = std::sqrt (std::max (detector.binPower[(size_t) k], tinyPower));
-                    const auto am = a * smoothedMask[(size_t) k];
-                    liveCapture.inputDb[(size_t) k] = std::max (20.0f * std::log10 (a), floorDb);
-                    liveCapture.outputDb[(size_t) k] = am > 0.0f ? std::max (20.0f * std::log10 (am), floorDb) : floorDb;
+                    const auto a = std::sqrt (std::max (detector.binPower[(size_t)k], tinyPower));
+                    const auto am = a * smoothedMask[(size_t)k];
+                    liveCapture.inputDb[(size_t)k] = std::max (20.0f * std::log10 (a), floorDb);
+                    liveCapture.outputDb[(size_t)k] = am > 0.0f ? std::max (20.0f * std::log10 (am), floorDb) : floorDb;
                 }
             }
         }
@@ -420,7 +435,7 @@ void WispelEngine::captureEvents() noexcept
         heldEnd = pending.end;
     }
 
-    if (! active)
+    if (!active)
     {
         liveCapture.clear();
         liveStart = -1.0;

@@ -17,11 +17,11 @@ struct EngineSettings : DetectorSettings
 {
     int style = 2; // 0 Smooth, 1 Split, 2 Surgical
     bool live = false;
-    int stereoMode = 0;          // 0 Stereo, 1 Mid Focus, 2 Sides
-    float channelLink = 100.0f;  // percent
-    float speed = 0.0f;          // percent
-    float attackTrim = 0.0f;     // percent
-    float releaseTrim = 0.0f;    // percent
+    int stereoMode = 0;         // 0 Stereo, 1 Mid Focus, 2 Sides
+    float channelLink = 100.0f; // percent
+    float speed = 0.0f;         // percent
+    float attackTrim = 0.0f;    // percent
+    float releaseTrim = 0.0f;   // percent
     float voiceFloorDb = -10.0f;
     bool legacyTiming = false;
     int loBin = 24, hiBin = 53;

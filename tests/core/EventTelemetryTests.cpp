@@ -16,11 +16,11 @@ namespace
 // Every field of event n derives from n, so a reader can tell a torn copy from a whole one.
 void writeNumbered (EventTelemetry& telemetry, std::uint64_t n)
 {
-    const auto v = (float) (n % 100000);
+    const auto v = (float)(n % 100000);
     DetectorEvent event;
-    event.start = (double) n;
-    event.end = (double) n + 0.5;
-    event.activeSeconds = (double) n * 0.25;
+    event.start = (double)n;
+    event.end = (double)n + 0.5;
+    event.activeSeconds = (double)n * 0.25;
     event.peakConfidence = v;
     event.peakReductionDb = v + 1.0f;
     event.centroidHz = v + 2.0f;
@@ -32,21 +32,21 @@ void writeNumbered (EventTelemetry& telemetry, std::uint64_t n)
     capture.hasSpectra = true;
     for (size_t k = 0; k < capture.inputDb.size(); ++k)
     {
-        capture.inputDb[k] = v + (float) k;
-        capture.outputDb[k] = -v - (float) k;
+        capture.inputDb[k] = v + (float)k;
+        capture.outputDb[k] = -v - (float)k;
     }
     telemetry.write (n, event, capture, true);
 }
 
 bool isWhole (const PublishedEvent& e, std::uint64_t n)
 {
-    const auto v = (float) (n % 100000);
-    bool ok = e.index == n && e.number == n && e.event.start == (double) n && e.event.end == (double) n + 0.5
-              && e.event.activeSeconds == (double) n * 0.25 && e.event.peakConfidence == v
-              && e.event.peakReductionDb == v + 1.0f && e.event.centroidHz == v + 2.0f
-              && e.event.centroidSpreadHz == v + 3.0f && e.binHz == v && e.spectrumKind == 1 && e.hasSpectra;
+    const auto v = (float)(n % 100000);
+    bool ok = e.index == n && e.number == n && e.event.start == (double)n && e.event.end == (double)n + 0.5 &&
+              e.event.activeSeconds == (double)n * 0.25 && e.event.peakConfidence == v &&
+              e.event.peakReductionDb == v + 1.0f && e.event.centroidHz == v + 2.0f &&
+              e.event.centroidSpreadHz == v + 3.0f && e.binHz == v && e.spectrumKind == 1 && e.hasSpectra;
     for (size_t k = 0; ok && k < e.inputDb.size(); ++k)
-        ok = e.inputDb[k] == v + (float) k && e.outputDb[k] == -v - (float) k;
+        ok = e.inputDb[k] == v + (float)k && e.outputDb[k] == -v - (float)k;
     return ok;
 }
 } // namespace
@@ -80,11 +80,11 @@ TEST (EventTelemetry, EventsExpireWhenTheirSlotIsReusedOrTheEpochEnds)
         bool readable;
     };
     const Case cases[] = {
-        { epoch, 0, false },     // overwritten by event 64
-        { epoch, 1, true },      // the oldest still held
-        { epoch, 64, true },     // the newest
-        { epoch, 65, false },    // not yet published
-        { epoch + 1, 64, false }, // no such epoch
+        {epoch, 0, false},      // overwritten by event 64
+        {epoch, 1, true},       // the oldest still held
+        {epoch, 64, true},      // the newest
+        {epoch, 65, false},     // not yet published
+        {epoch + 1, 64, false}, // no such epoch
     };
     for (const auto& c : cases)
     {
@@ -120,32 +120,33 @@ TEST (EventTelemetry, ReaderOnAnotherThreadNeverSeesATornEvent)
     ASSERT_TRUE (telemetry.readHeader (header));
     const auto epoch = header.epoch;
 
-    std::atomic<bool> stop { false };
-    std::atomic<std::uint64_t> written { 0 };
-    std::thread writer ([&]
-    {
-        // Publishes as fast as it can, so reads race whole slots being rewritten.
-        for (std::uint64_t n = 0; ! stop.load (std::memory_order_relaxed); ++n)
+    std::atomic<bool> stop{false};
+    std::atomic<std::uint64_t> written{0};
+    std::thread writer (
+        [&]
         {
-            writeNumbered (telemetry, n);
-            written.store (n + 1, std::memory_order_relaxed);
-        }
-    });
+            // Publishes as fast as it can, so reads race whole slots being rewritten.
+            for (std::uint64_t n = 0; !stop.load (std::memory_order_relaxed); ++n)
+            {
+                writeNumbered (telemetry, n);
+                written.store (n + 1, std::memory_order_relaxed);
+            }
+        });
 
     long whole = 0, torn = 0, failed = 0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (300);
     while (std::chrono::steady_clock::now() < end)
     {
-        if (! telemetry.readHeader (header) || header.head == 0)
+        if (!telemetry.readHeader (header) || header.head == 0)
             continue;
         // The oldest held event's slot is the one the writer rewrites next.
-        for (const std::uint64_t back : { 64, 63, 1 })
+        for (const std::uint64_t back : {64, 63, 1})
         {
             if (back > header.head)
                 continue;
             PublishedEvent out;
             const auto index = header.head - back;
-            if (! telemetry.read (epoch, index, out))
+            if (!telemetry.read (epoch, index, out))
                 ++failed;
             else if (isWhole (out, index))
                 ++whole;
