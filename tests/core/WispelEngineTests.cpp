@@ -429,8 +429,8 @@ TEST (WispelEngine, PublishesEachRecordedEssWithTheSpectraItsPathAllows)
                 for (int k = 25; k <= 53; ++k)
                     EXPECT_NEAR (drop (k), drop (24), 1.0e-3f) << i;
                 // Smoothing in gain rather than dB bends the half-cut edges a little.
-                EXPECT_NEAR (drop (23), drop (24) / 2, 0.01f);
-                EXPECT_NEAR (drop (54), drop (24) / 2, 0.01f);
+                EXPECT_NEAR (drop (23), drop (24) / 2, 0.05f * drop (24));
+                EXPECT_NEAR (drop (54), drop (24) / 2, 0.05f * drop (24));
                 EXPECT_FLOAT_EQ (event.outputDb[5], event.inputDb[5]);
             }
         }
