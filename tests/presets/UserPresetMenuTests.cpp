@@ -1,0 +1,242 @@
+#include "presets/UserPresetMenu.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+using namespace tamsic::presets;
+using testing_support::readFile;
+
+namespace
+{
+std::vector<std::string> fileNames (const testing_support::TemporaryFolder& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator (folder.path()))
+        names.push_back (entry.path().filename().string());
+    std::sort (names.begin(), names.end());
+    return names;
+}
+
+// A menu over the real processor with two temporary preset folders, the first preferred.
+struct PresetMenuActions : ::testing::Test
+{
+    WispelAudioProcessor processor;
+    testing_support::TemporaryFolder first, second;
+    UserPresetMenu menu{Adapter{&processor,
+                                "Wspl",
+                                "Wispel De-Esser",
+                                {"bypass", "listen", "output"},
+                                {},
+                                {},
+                                {},
+                                {},
+                                {},
+                                &processor.shownPreset,
+                                {first.text(), second.text()}}};
+    int changes = 0;
+    std::vector<juce::String> shownNames;
+
+    PresetMenuActions()
+    {
+        menu.onChanged = [this] { ++changes; };
+        menu.onNameShown = [this] (const juce::String& name) { shownNames.push_back (name); };
+    }
+
+    juce::RangedAudioParameter& param (const char* id) { return *processor.getParameters().getParameter (id); }
+    float amount() { return param ("amount").convertFrom0to1 (param ("amount").getValue()); }
+    void setAmount (float plain) { param ("amount").setValueNotifyingHost (param ("amount").convertTo0to1 (plain)); }
+
+    Entry entryNamed (const std::string& name)
+    {
+        for (const auto& entry : menu.adapter.makeStore().list())
+            if (entry.name == name)
+                return entry;
+        ADD_FAILURE() << "no entry " << name;
+        return {};
+    }
+
+    Preset loaded (const std::string& path)
+    {
+        Preset preset;
+        EXPECT_TRUE (menu.adapter.makeStore().load (path, preset).ok()) << path;
+        return preset;
+    }
+};
+} // namespace
+
+TEST_F (PresetMenuActions, SavingATakenNameAsksFirstAndReplacingLeavesOneFile)
+{
+    setAmount (30.0f);
+    ASSERT_TRUE (menu.saveAs (" Lead ", false).ok());
+    EXPECT_EQ (menu.current, "Lead");
+    EXPECT_EQ (changes, 1);
+    EXPECT_EQ (fileNames (first), std::vector<std::string>{"Lead.tmpreset"});
+
+    setAmount (120.0f);
+    const auto taken = menu.saveAs ("lead", false);
+    EXPECT_EQ (taken.code, 11);
+    EXPECT_EQ (taken.message, "A preset called \"Lead\" already exists.");
+    EXPECT_EQ (changes, 1);
+
+    ASSERT_TRUE (menu.saveAs ("lead", true).ok());
+    EXPECT_EQ (menu.current, "lead");
+    EXPECT_EQ (fileNames (first), std::vector<std::string>{"lead.tmpreset"}) << "no case twin is left behind";
+    const auto preset = loaded ((first.path() / "lead.tmpreset").string());
+    EXPECT_EQ (preset.name, "lead");
+    EXPECT_EQ (preset.params.size(), 15u);
+    EXPECT_EQ (preset.params[0], (std::pair<std::string, float> ("amount", param ("amount").getValue())));
+}
+
+TEST_F (PresetMenuActions, ReplacingANameFoundOnlyInTheSecondFolderWritesTheFirst)
+{
+    std::string text;
+    ASSERT_TRUE (serialize ({"Wspl", "Air", {{"amount", 0.0f}}, {}}, text).ok());
+    const auto old = second.write ("Air.tmpreset", text);
+
+    EXPECT_EQ (menu.saveAs ("Air", false).code, 11);
+    ASSERT_TRUE (menu.saveAs ("Air", true).ok());
+    const auto listed = menu.adapter.makeStore().list();
+    ASSERT_EQ (listed.size(), 1u);
+    EXPECT_EQ (listed[0].path, (first.path() / "Air.tmpreset").string());
+    EXPECT_EQ (readFile (old), text) << "the second folder's file is left as it was";
+}
+
+TEST_F (PresetMenuActions, SaveFailuresReportTheirMessageAndChangeNothing)
+{
+    EXPECT_EQ (menu.saveAs ("   ", false).message, "A preset needs a name.");
+
+    auto noFolder = menu.adapter;
+    noFolder.folderOverrides.clear();
+    noFolder.productName.clear(); // an invalid product folder name gives no folders at all
+    UserPresetMenu homeless (noFolder);
+    EXPECT_EQ (homeless.saveAs ("Lead", false).code, 2);
+    EXPECT_EQ (homeless.saveAs ("Lead", false).message, "Could not find a place to keep presets.");
+
+    auto blocked = menu.adapter;
+    blocked.folderOverrides = {first.write ("not-a-folder", "x")};
+    UserPresetMenu unwritable (blocked);
+    const auto result = unwritable.saveAs ("Lead", false);
+    EXPECT_EQ (result.code, 3);
+    EXPECT_EQ (result.message, "Could not write the preset. Check the presets folder and free space.");
+    EXPECT_EQ (changes, 0);
+    EXPECT_TRUE (menu.current.isEmpty());
+}
+
+TEST_F (PresetMenuActions, RenameCarriesTheFileContentAndFollowsTheCurrentAndShownName)
+{
+    setAmount (30.0f);
+    ASSERT_TRUE (menu.saveAs ("Lead", false).ok());
+    processor.shownPreset.set (-1, "Lead");
+    setAmount (140.0f);
+
+    ASSERT_TRUE (menu.renameEntry (entryNamed ("Lead"), "Soft Lead").ok());
+    EXPECT_EQ (fileNames (first), std::vector<std::string>{"Soft Lead.tmpreset"});
+    const auto preset = loaded ((first.path() / "Soft Lead.tmpreset").string());
+    EXPECT_EQ (preset.name, "Soft Lead");
+    EXPECT_EQ (preset.params[0].second, param ("amount").convertTo0to1 (30.0f));
+    EXPECT_EQ (menu.current, "Soft Lead");
+    EXPECT_EQ (processor.shownPreset.get().userName, "Soft Lead");
+
+    // Only a change of letter case, or a name with the same file stem: the file is rewritten, not doubled.
+    ASSERT_TRUE (menu.renameEntry (entryNamed ("Soft Lead"), "SOFT LEAD").ok());
+    EXPECT_EQ (fileNames (first), std::vector<std::string>{"SOFT LEAD.tmpreset"});
+    ASSERT_TRUE (menu.saveAs ("A/B", false).ok());
+    ASSERT_TRUE (menu.renameEntry (entryNamed ("A/B"), "A:B").ok());
+    EXPECT_EQ (fileNames (first), (std::vector<std::string>{"A_B.tmpreset", "SOFT LEAD.tmpreset"}));
+    EXPECT_EQ (loaded ((first.path() / "A_B.tmpreset").string()).name, "A:B");
+}
+
+TEST_F (PresetMenuActions, RenameNeverOverwritesAnotherPresetNotEvenOneDifferingOnlyInCase)
+{
+    ASSERT_TRUE (menu.saveAs ("Lead", false).ok());
+    ASSERT_TRUE (menu.saveAs ("Other", false).ok());
+    const auto lead = entryNamed ("Lead");
+
+    const auto taken = menu.renameEntry (lead, "other");
+    EXPECT_EQ (taken.code, 11);
+    EXPECT_EQ (taken.message, "A preset called \"Other\" already exists.");
+
+    // A twin stored under the upper-case file name, as another program or an older save left it.
+    std::string twinText;
+    ASSERT_TRUE (serialize ({"Wspl", "LEAD", {{"amount", 1.0f}}, {}}, twinText).ok());
+    first.write ("LEAD.tmpreset", twinText);
+    const auto twin = menu.renameEntry (lead, "LEAD");
+    EXPECT_EQ (twin.code, 11);
+    EXPECT_EQ (readFile (first.path() / "LEAD.tmpreset"), twinText);
+    EXPECT_EQ (fileNames (first), (std::vector<std::string>{"LEAD.tmpreset", "Lead.tmpreset", "Other.tmpreset"}));
+}
+
+TEST_F (PresetMenuActions, RenameReportsDamagedAndVanishedFiles)
+{
+    const auto damaged = first.write ("Broken.tmpreset", "TAMSIC-PRESET 1\nproduct Wspl\nname Broken\nparams 0\n");
+    EXPECT_EQ (menu.renameEntry ({"Broken", damaged}, "Fixed").message, "The preset file is damaged.");
+    EXPECT_EQ (menu.renameEntry ({"Gone", first.text() + "/Gone.tmpreset"}, "Back").code, 6);
+    EXPECT_EQ (fileNames (first), std::vector<std::string>{"Broken.tmpreset"});
+    EXPECT_EQ (changes, 0);
+}
+
+TEST_F (PresetMenuActions, DeletingTheShownPresetClearsTheHeaderRecordButDeletingAnotherDoesNot)
+{
+    ASSERT_TRUE (menu.saveAs ("Keep", false).ok());
+    ASSERT_TRUE (menu.saveAs ("Lead", false).ok());
+    processor.shownPreset.set (4, "Lead");
+    const auto generation = processor.shownPreset.generation.load();
+
+    ASSERT_TRUE (menu.deleteEntry (entryNamed ("Keep")).ok());
+    EXPECT_EQ (menu.current, "Lead");
+    EXPECT_EQ (processor.shownPreset.get().userName, "Lead");
+    EXPECT_EQ (processor.shownPreset.generation.load(), generation);
+
+    ASSERT_TRUE (menu.deleteEntry (entryNamed ("Lead")).ok());
+    EXPECT_TRUE (menu.current.isEmpty());
+    const auto shown = processor.shownPreset.get();
+    EXPECT_TRUE (shown.userName.isEmpty());
+    EXPECT_EQ (shown.factoryIndex, -1) << "a stale factory row must not take the deleted preset's place";
+    EXPECT_EQ (processor.shownPreset.generation.load(), generation + 1) << "the header re-reads the record";
+    EXPECT_TRUE (fileNames (first).empty());
+    EXPECT_EQ (changes, 4);
+
+    EXPECT_EQ (menu.deleteEntry ({"Lead", first.text() + "/Lead.tmpreset"}).code, 6);
+}
+
+TEST_F (PresetMenuActions, LoadingAppliesTheFileAndNamesItWhileFailuresChangeNothing)
+{
+    setAmount (25.0f);
+    ASSERT_TRUE (menu.saveAs ("Lead", false).ok());
+    const auto lead = entryNamed ("Lead");
+    setAmount (90.0f);
+    menu.forgetCurrent();
+
+    ASSERT_TRUE (menu.applyEntry (lead).ok());
+    EXPECT_NEAR (amount(), 25.0f, 1.0e-3f);
+    EXPECT_EQ (menu.current, "Lead");
+    EXPECT_EQ (shownNames, std::vector<juce::String>{"Lead"});
+    EXPECT_EQ (processor.shownPreset.get().userName, "Lead");
+
+    std::filesystem::remove (lead.path);
+    setAmount (90.0f);
+    menu.forgetCurrent();
+    const auto gone = menu.applyEntry (lead);
+    EXPECT_EQ (gone.message, "That is not one of this plugin's presets.");
+    EXPECT_NEAR (amount(), 90.0f, 1.0e-3f);
+    EXPECT_TRUE (menu.current.isEmpty());
+    EXPECT_EQ (shownNames.size(), 1u);
+}
+
+TEST_F (PresetMenuActions, AdoptsAndForgetsTheShownUserName)
+{
+    processor.shownPreset.set (3, "From Host");
+    menu.adoptShown();
+    EXPECT_EQ (menu.current, "From Host");
+    menu.forgetCurrent();
+    EXPECT_TRUE (menu.current.isEmpty());
+    EXPECT_TRUE (processor.shownPreset.get().userName.isEmpty());
+    EXPECT_EQ (processor.shownPreset.get().factoryIndex, 3);
+
+    auto unrecorded = menu.adapter;
+    unrecorded.shownPreset = nullptr;
+    UserPresetMenu other (unrecorded);
+    other.current = "x";
+    other.adoptShown();
+    EXPECT_TRUE (other.current.isEmpty());
+}
