@@ -55,3 +55,9 @@ set_target_properties (wispel_juce PROPERTIES
     VISIBILITY_INLINES_HIDDEN TRUE
     C_VISIBILITY_PRESET hidden
     CXX_VISIBILITY_PRESET hidden)
+
+if (WISPEL_SANITIZE MATCHES "undefined")
+    # JUCE and the C libraries it carries (serd, sord, lilv) call through mismatched function pointer
+    # types on purpose; undefined-behaviour checks are for our code.
+    target_compile_options (wispel_juce PRIVATE -fno-sanitize=undefined)
+endif()

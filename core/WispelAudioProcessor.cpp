@@ -1,6 +1,7 @@
 #include "core/WispelAudioProcessor.h"
 
 #include "core/ParameterLayout.h"
+#include "core/StateBlob.h"
 
 WispelAudioProcessor::WispelAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -85,7 +86,7 @@ void WispelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void WispelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
+    if (auto xml = wispel::readStateBlob (data, sizeInBytes))
         if (xml->hasTagName (parameters.state.getType()))
             parameters.replaceState (juce::ValueTree::fromXml (*xml));
 }

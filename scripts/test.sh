@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test. Usage: scripts/test.sh [build folder]
+# Builds everything and runs every test: the plain build, then the sanitizer build with the fuzzers.
+# Usage: scripts/test.sh [build folder]     (WISPEL_QUICK=1 runs the plain build only)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build"}
@@ -10,3 +11,7 @@ export CCACHE_BASEDIR="$root"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600
+
+if [ "${WISPEL_QUICK:-0}" != "1" ]; then
+    "$root/scripts/sanitize.sh" "$build-asan"
+fi

@@ -1,20 +1,20 @@
-#include "core/WispelAudioProcessor.h"
+#include "FuzzSupport.h"
 
-#include <juce_events/juce_events.h>
+#include "core/WispelAudioProcessor.h"
 
 // Whatever a session file hands the plug-in as its state must be refused or applied, never crash;
 // a state that was accepted must still save.
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
+    fuzz::initialiseJuce();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    static WispelAudioProcessor processor;
-    processor.setStateInformation (data, (int) size);
+    static auto* processor = new WispelAudioProcessor();
+    processor->setStateInformation (data, (int) size);
     juce::MemoryBlock saved;
-    processor.getStateInformation (saved);
+    processor->getStateInformation (saved);
     return 0;
 }
