@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace testing_support
+namespace wispel::test
 {
 // Points HOME, XDG_CONFIG_HOME and XDG_CONFIG_DIRS at fresh folders inside a temporary folder for
 // its lifetime, so settings written by a test never reach the real user's files. Create it before
@@ -32,4 +32,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ScopedSettingsHome)
 };
-} // namespace testing_support
+} // namespace wispel::test

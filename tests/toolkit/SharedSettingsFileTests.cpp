@@ -48,7 +48,7 @@ juce::String inMemory (Settings& settings, const juce::String& key)
 
 struct SettingsFixture : ::testing::Test
 {
-    testing_support::ScopedSettingsHome home;
+    wispel::test::ScopedSettingsHome home;
     Settings settings;
 };
 } // namespace
@@ -280,7 +280,7 @@ TEST_F (SettingsFixture, TooltipChoiceReachesEveryListenerEvenWhenTheWriteFails)
 
 TEST (SharedSettingsFileProcesses, TwoProcessesWritingDifferentKeysKeepEveryKey)
 {
-    testing_support::ScopedSettingsHome home;
+    wispel::test::ScopedSettingsHome home;
     constexpr int writesPerProcess = 40;
 
     // No handle may exist at the fork: the child would share the parent's lock file description.
