@@ -6,13 +6,13 @@ namespace tamsic::midi
 {
 namespace
 {
-    const juce::Identifier parameterId{"parameter"};
-    const juce::Identifier ccId{"cc"};
-    const juce::Identifier channelId{"channel"};
-    const juce::Identifier minId{"min"};
-    const juce::Identifier maxId{"max"};
-    const juce::Identifier highResolutionId{"highResolution"};
-    const juce::Identifier toggleId{"toggle"};
+    const juce::Identifier parameterId{ "parameter" };
+    const juce::Identifier ccId{ "cc" };
+    const juce::Identifier channelId{ "channel" };
+    const juce::Identifier minId{ "min" };
+    const juce::Identifier maxId{ "max" };
+    const juce::Identifier highResolutionId{ "highResolution" };
+    const juce::Identifier toggleId{ "toggle" };
 } // namespace
 
 bool supported (const juce::ValueTree& tree)

@@ -67,10 +67,10 @@ public:
     MidiLearn& engine;
     juce::RangedAudioParameter& parameter;
     // Written by whichever thread changes a gesture, read by the pump.
-    std::atomic<bool> active{false};
-    std::atomic<juce::int32> stamp{0};
+    std::atomic<bool> active{ false };
+    std::atomic<juce::int32> stamp{ 0 };
     // Written by the pump, read by gesture callbacks on any thread.
-    std::atomic<juce::Thread::ThreadID> applyingThread{nullptr};
+    std::atomic<juce::Thread::ThreadID> applyingThread{ nullptr };
 };
 
 //==============================================================================
@@ -161,8 +161,8 @@ void MidiLearn::queue (const juce::MidiMessage& message) noexcept
     if (w - readIndex.load (std::memory_order_acquire) == (juce::uint32) ringSize)
         return;
 
-    ring[w % ringSize] = {t, (juce::uint8) ((data[0] & 0x0f) + 1), data[1], data[2],
-                          gestureCounter.load (std::memory_order_acquire)};
+    ring[w % ringSize] = { t, (juce::uint8) ((data[0] & 0x0f) + 1), data[1], data[2],
+                           gestureCounter.load (std::memory_order_acquire) };
     writeIndex.store (w + 1, std::memory_order_release);
 }
 
@@ -236,7 +236,7 @@ void MidiLearn::learn (const Event& event)
 {
     const auto id = armedParameter;
     armedParameter.clear();
-    if (setMapping ({id, event.cc, event.channel, 0.0f, 1.0f, false, false}))
+    if (setMapping ({ id, event.cc, event.channel, 0.0f, 1.0f, false, false }))
         status = "Bound: CC " + juce::String (event.cc) + ", channel " + juce::String (event.channel);
 }
 

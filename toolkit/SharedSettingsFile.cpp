@@ -192,7 +192,7 @@ bool SharedSettingsFile::update (const juce::NamedValueSet& values)
     if (file == nullptr || ! preferencesLock->enter())
         return false;
 
-    const juce::ScopeGuard unlockFile{[this] { preferencesLock->exit(); }};
+    const juce::ScopeGuard unlockFile{ [this] { preferencesLock->exit(); } };
     const juce::ScopedLock setLock (file->getLock());
 
     // A file that exists but cannot be read is never overwritten: it may hold what the user wants.

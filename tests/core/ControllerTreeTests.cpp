@@ -28,10 +28,10 @@ TEST (ControllerTree, MissingPropertiesTakeTheirDefaultsAndAChildWithoutCcIsDrop
     </Controller>)");
 
     const std::vector<Mapping> expected{
-        {"amount", 7, 0, 0.0f, 1.0f, false, false},
-        {"output", 11, 4, 0.25f, 0.75f, false, false},
-        {"bypass", 64, 0, 0.0f, 1.0f, false, true},
-        {"bandLo", 1, 0, 0.0f, 1.0f, true, false},
+        { "amount", 7, 0, 0.0f, 1.0f, false, false },
+        { "output", 11, 4, 0.25f, 0.75f, false, false },
+        { "bypass", 64, 0, 0.0f, 1.0f, false, true },
+        { "bandLo", 1, 0, 0.0f, 1.0f, true, false },
     };
     EXPECT_EQ (tamsic::midi::deserialise (tree), expected);
 }
@@ -44,11 +44,11 @@ TEST (ControllerTree, OnlyAControllerTreeOfVersionOneIsRead)
         bool supported;
     };
     const Case cases[] = {
-        {R"(<Controller version="1"><Mapping parameter="amount" cc="7"/></Controller>)", true},
-        {R"(<Controller version="2"><Mapping parameter="amount" cc="7"/></Controller>)", false},
-        {R"(<Controller><Mapping parameter="amount" cc="7"/></Controller>)", false},
-        {R"(<controller version="1"><Mapping parameter="amount" cc="7"/></controller>)", false},
-        {R"(<PARAMETERS version="1"><Mapping parameter="amount" cc="7"/></PARAMETERS>)", false},
+        { R"(<Controller version="1"><Mapping parameter="amount" cc="7"/></Controller>)", true },
+        { R"(<Controller version="2"><Mapping parameter="amount" cc="7"/></Controller>)", false },
+        { R"(<Controller><Mapping parameter="amount" cc="7"/></Controller>)", false },
+        { R"(<controller version="1"><Mapping parameter="amount" cc="7"/></controller>)", false },
+        { R"(<PARAMETERS version="1"><Mapping parameter="amount" cc="7"/></PARAMETERS>)", false },
     };
     for (const auto& c : cases)
     {
@@ -68,27 +68,27 @@ TEST (ControllerTree, WellFormedMappingsObeyTheControllerChannelAndRangeRules)
         bool wellFormed;
     };
     const Case cases[] = {
-        {{"amount", 0, 0, 0.0f, 1.0f, false, false}, true},
-        {{"amount", 119, 16, 1.0f, 0.0f, false, false}, true},
-        {{"", 7, 0, 0.0f, 1.0f, false, false}, false},
-        {{"amount", -1, 0, 0.0f, 1.0f, false, false}, false},
-        {{"amount", 120, 0, 0.0f, 1.0f, false, false}, false},
-        {{"amount", 6, 0, 0.0f, 1.0f, false, false}, false},
-        {{"amount", 38, 0, 0.0f, 1.0f, false, false}, false},
-        {{"amount", 96, 0, 0.0f, 1.0f, false, false}, false},
-        {{"amount", 101, 0, 0.0f, 1.0f, false, false}, false},
-        {{"amount", 95, 0, 0.0f, 1.0f, false, false}, true},
-        {{"amount", 102, 0, 0.0f, 1.0f, false, false}, true},
-        {{"amount", 7, 17, 0.0f, 1.0f, false, false}, false},
-        {{"amount", 7, -1, 0.0f, 1.0f, false, false}, false},
-        {{"amount", 7, 0, -0.01f, 1.0f, false, false}, false},
-        {{"amount", 7, 0, 0.0f, 1.5f, false, false}, false},
-        {{"amount", 7, 0, nan, 1.0f, false, false}, false},
-        {{"amount", 7, 0, 0.0f, std::numeric_limits<float>::infinity(), false, false}, false},
-        {{"amount", 31, 0, 0.0f, 1.0f, true, false}, true},
-        {{"amount", 32, 0, 0.0f, 1.0f, true, false}, false},
-        {{"amount", 38, 0, 0.0f, 1.0f, true, false}, false},
-        {{"bypass", 1, 0, 0.0f, 1.0f, true, true}, false},
+        { { "amount", 0, 0, 0.0f, 1.0f, false, false }, true },
+        { { "amount", 119, 16, 1.0f, 0.0f, false, false }, true },
+        { { "", 7, 0, 0.0f, 1.0f, false, false }, false },
+        { { "amount", -1, 0, 0.0f, 1.0f, false, false }, false },
+        { { "amount", 120, 0, 0.0f, 1.0f, false, false }, false },
+        { { "amount", 6, 0, 0.0f, 1.0f, false, false }, false },
+        { { "amount", 38, 0, 0.0f, 1.0f, false, false }, false },
+        { { "amount", 96, 0, 0.0f, 1.0f, false, false }, false },
+        { { "amount", 101, 0, 0.0f, 1.0f, false, false }, false },
+        { { "amount", 95, 0, 0.0f, 1.0f, false, false }, true },
+        { { "amount", 102, 0, 0.0f, 1.0f, false, false }, true },
+        { { "amount", 7, 17, 0.0f, 1.0f, false, false }, false },
+        { { "amount", 7, -1, 0.0f, 1.0f, false, false }, false },
+        { { "amount", 7, 0, -0.01f, 1.0f, false, false }, false },
+        { { "amount", 7, 0, 0.0f, 1.5f, false, false }, false },
+        { { "amount", 7, 0, nan, 1.0f, false, false }, false },
+        { { "amount", 7, 0, 0.0f, std::numeric_limits<float>::infinity(), false, false }, false },
+        { { "amount", 31, 0, 0.0f, 1.0f, true, false }, true },
+        { { "amount", 32, 0, 0.0f, 1.0f, true, false }, false },
+        { { "amount", 38, 0, 0.0f, 1.0f, true, false }, false },
+        { { "bypass", 1, 0, 0.0f, 1.0f, true, true }, false },
     };
     for (const auto& c : cases)
     {
@@ -110,7 +110,7 @@ TEST (ControllerTree, FirstMappingOfAParameterWinsAndAtMost512AreRead)
 
     std::vector<Mapping> many;
     for (int i = 0; i < 600; ++i)
-        many.push_back ({"p" + juce::String (i), 7, 0, 0.0f, 1.0f, false, false});
+        many.push_back ({ "p" + juce::String (i), 7, 0, 0.0f, 1.0f, false, false });
     const auto limited = tamsic::midi::deserialise (tamsic::midi::serialise (many));
     ASSERT_EQ (limited.size(), 512u);
     EXPECT_EQ (limited.back().parameter, "p511");
@@ -119,9 +119,9 @@ TEST (ControllerTree, FirstMappingOfAParameterWinsAndAtMost512AreRead)
 TEST (ControllerTree, SerialisedMappingsSurviveTheTripThroughXmlText)
 {
     const std::vector<Mapping> mappings{
-        {"amount", 7, 3, 0.0f, 1.0f, false, false},
-        {"output", 1, 0, 0.8f, 0.2f, true, false},
-        {"bypass", 64, 16, 0.0f, 1.0f, false, true},
+        { "amount", 7, 3, 0.0f, 1.0f, false, false },
+        { "output", 1, 0, 0.8f, 0.2f, true, false },
+        { "bypass", 64, 16, 0.0f, 1.0f, false, true },
     };
     const auto tree = tamsic::midi::serialise (mappings);
     EXPECT_FALSE (tree.hasProperty (tamsic::midi::controllerTree::device));

@@ -1,6 +1,6 @@
 #include "core/MidiLearn.h"
 #include "tests/support/FakeMidiInputs.h"
-#include "tests/support/ParameterWatch.h"
+#include "tests/support/GestureRecorder.h"
 #include "tests/support/PrintMapping.h"
 #include "tests/support/RealtimeGuard.h"
 #include "tests/support/ScopedSettingsHome.h"
@@ -20,7 +20,7 @@ using tamsic::midi::MidiLearn;
 Mapping mapping (const char* parameter, int cc, int channel = 0, float min = 0.0f, float max = 1.0f,
                  bool highResolution = false, bool toggle = false)
 {
-    return {parameter, cc, channel, min, max, highResolution, toggle};
+    return { parameter, cc, channel, min, max, highResolution, toggle };
 }
 
 // Counts the host notifications that state other than parameters changed.
@@ -36,11 +36,11 @@ struct HostDisplayWatch : juce::AudioProcessorListener
 
 struct MidiLearnFixture : ::testing::Test
 {
-    wispel::test::ScopedSettingsHome home;
-    wispel::test::TestProcessor processor;
-    wispel::test::FakeMidiInputs::Devices midi;
-    MidiLearn learn{processor.parameters, processor.stateLock, "Wispel",
-                    std::make_unique<wispel::test::FakeMidiInputs> (midi)};
+    testing_support::ScopedSettingsHome home;
+    testing_support::TestProcessor processor;
+    testing_support::FakeMidiInputs::Devices midi;
+    MidiLearn learn{ processor.parameters, processor.stateLock, "Wispel",
+                     std::make_unique<testing_support::FakeMidiInputs> (midi) };
 
     MidiLearnFixture()
     {
@@ -88,7 +88,7 @@ TEST_F (MidiLearnFixture, LearningBindsTheArmedParameterToTheFirstControllerOnIt
 
     midi.controller (3, 7, 20);
     tick();
-    EXPECT_EQ (learn.mappings(), std::vector<Mapping>{mapping ("amount", 7, 3)});
+    EXPECT_EQ (learn.mappings(), std::vector<Mapping>{ mapping ("amount", 7, 3) });
     EXPECT_EQ (learn.status, "Bound: CC 7, channel 3");
     EXPECT_EQ (learn.armedParameter, "");
     EXPECT_FLOAT_EQ (plain ("amount"), 100.0f) << "the learning event itself sets nothing";
@@ -114,7 +114,7 @@ TEST_F (MidiLearnFixture, ArmingDropsEventsQueuedBeforeIt)
 
     midi.controller (2, 10, 1);
     tick();
-    EXPECT_EQ (learn.mappings(), (std::vector<Mapping>{mapping ("range", 20), mapping ("amount", 10, 2)}));
+    EXPECT_EQ (learn.mappings(), (std::vector<Mapping>{ mapping ("range", 20), mapping ("amount", 10, 2) }));
 
     learn.arm ("speed");
     learn.cancelLearn();
@@ -132,7 +132,7 @@ TEST_F (MidiLearnFixture, RefusedControllersKeepLearningWithTheirMessage)
 {
     chooseDevice ("keys");
     learn.arm ("amount");
-    for (const auto cc : {6, 38, 96, 97, 98, 99, 100, 101, 120, 121, 123, 127})
+    for (const auto cc : { 6, 38, 96, 97, 98, 99, 100, 101, 120, 121, 123, 127 })
     {
         SCOPED_TRACE (cc);
         learn.status = "";
@@ -163,7 +163,7 @@ TEST_F (MidiLearnFixture, FourteenBitValueNeedsBothHalvesThenEachHalfMovesItAndA
         int cc, value;
         float expected; // 150 * (coarse * 128 + fine) / 16383, to the 0.1 step
     };
-    const Step steps[] = {{33, 0, 75.0f}, {33, 127, 76.2f}, {1, 127, 150.0f}, {1, 0, 1.2f}};
+    const Step steps[] = { { 33, 0, 75.0f }, { 33, 127, 76.2f }, { 1, 127, 150.0f }, { 1, 0, 1.2f } };
     for (const auto& s : steps)
     {
         midi.controller (1, s.cc, s.value);
@@ -181,12 +181,12 @@ TEST_F (MidiLearnFixture, FourteenBitValueNeedsBothHalvesThenEachHalfMovesItAndA
     EXPECT_NEAR (plain ("amount"), 75.0f, 1e-3f);
 
     // Several values in one tick: one change, the last completed value.
-    wispel::test::ParameterWatch watch (amount);
+    testing_support::GestureRecorder host (processor);
     midi.controller (1, 1, 0);
     midi.controller (1, 33, 0);
     midi.controller (1, 1, 127);
     tick();
-    EXPECT_EQ (watch.values.size(), 1);
+    EXPECT_EQ (host.events, (std::vector<std::string>{ "begin amount", "set amount", "end amount" }));
     EXPECT_NEAR (plain ("amount"), 148.8f, 1e-3f);
 }
 
@@ -197,15 +197,16 @@ TEST_F (MidiLearnFixture, ToggleFlipsOncePerPressOnlyForBooleanParameters)
     ASSERT_TRUE (learn.setMapping (mapping ("bypass", 64, 0, 0.0f, 1.0f, false, true)));
     chooseDevice ("keys");
 
-    wispel::test::ParameterWatch watch (processor.parameter ("bypass"));
-    for (const auto value : {127, 127, 0, 127})
+    // Each press flips it once: 127, 127, 0, 127 flip it twice.
+    const std::pair<int, float> presses[] = { { 127, 1.0f }, { 127, 1.0f }, { 0, 1.0f }, { 127, 0.0f }, { 100, 0.0f } };
+    testing_support::GestureRecorder host (processor);
+    for (const auto& [value, bypass] : presses)
+    {
         midi.controller (1, 64, value);
-    tick();
-    EXPECT_EQ (watch.values, juce::Array<float> ({1.0f, 0.0f}));
-
-    midi.controller (1, 64, 100);
-    tick();
-    EXPECT_EQ (watch.values.size(), 2) << "still held down";
+        tick();
+        EXPECT_FLOAT_EQ (plain ("bypass"), bypass) << "after " << value;
+    }
+    EXPECT_EQ (host.events.size(), 6u);
 }
 
 TEST_F (MidiLearnFixture, RangesScaleAndReverseAndValuesSnapToTheParameterStep)
@@ -219,8 +220,8 @@ TEST_F (MidiLearnFixture, RangesScaleAndReverseAndValuesSnapToTheParameterStep)
         float expected;
     };
     const Case cases[] = {
-        {"amount", 1.0f, 0.0f, 0, 150.0f},  {"amount", 1.0f, 0.0f, 127, 0.0f}, {"amount", 1.0f, 0.0f, 64, 74.4f},
-        {"amount", 0.2f, 0.6f, 127, 90.0f}, {"output", 0.0f, 1.0f, 33, -5.8f}, {"range", 0.5f, 0.5f, 127, 12.0f},
+        { "amount", 1.0f, 0.0f, 0, 150.0f },  { "amount", 1.0f, 0.0f, 127, 0.0f }, { "amount", 1.0f, 0.0f, 64, 74.4f },
+        { "amount", 0.2f, 0.6f, 127, 90.0f }, { "output", 0.0f, 1.0f, 33, -5.8f }, { "range", 0.5f, 0.5f, 127, 12.0f },
     };
     for (const auto& c : cases)
     {
@@ -255,12 +256,12 @@ TEST_F (MidiLearnFixture, AHeldKnobIgnoresItsControllerAndEventsQueuedBeforeItWa
     tick();
     EXPECT_FLOAT_EQ (plain ("amount"), 100.0f) << "queued while the knob was held";
 
-    wispel::test::ParameterWatch watch (amount);
+    testing_support::GestureRecorder host (processor);
     midi.controller (1, 7, 127);
     tick();
     EXPECT_FLOAT_EQ (plain ("amount"), 150.0f);
-    EXPECT_EQ (watch.gestureStarts, 1) << "each value is a host gesture";
-    EXPECT_EQ (watch.gestureEnds, 1);
+    EXPECT_EQ (host.events, (std::vector<std::string>{ "begin amount", "set amount", "end amount" }))
+        << "each value is a host gesture";
 }
 
 TEST_F (MidiLearnFixture, SetMappingReplacesTheParametersOldMappingAtTheEndAndRefusesBadTargets)
@@ -271,12 +272,12 @@ TEST_F (MidiLearnFixture, SetMappingReplacesTheParametersOldMappingAtTheEndAndRe
     ASSERT_TRUE (learn.setMapping (mapping ("amount", 7)));
     ASSERT_TRUE (learn.setMapping (mapping ("range", 8)));
     ASSERT_TRUE (learn.setMapping (mapping ("amount", 9, 2)));
-    EXPECT_EQ (learn.mappings(), (std::vector<Mapping>{mapping ("range", 8), mapping ("amount", 9, 2)}));
+    EXPECT_EQ (learn.mappings(), (std::vector<Mapping>{ mapping ("range", 8), mapping ("amount", 9, 2) }));
     EXPECT_EQ (host.nonParameterChanges, 3);
     EXPECT_EQ (learn.active.size(), 2u);
 
-    for (const auto& refused : {mapping ("noSuchParameter", 7), mapping ("amount", 38), mapping ("amount", 7, 17),
-                                mapping ("amount", 7, 0, 0.0f, 2.0f), mapping ("output", 40, 0, 0.0f, 1.0f, true)})
+    for (const auto& refused : { mapping ("noSuchParameter", 7), mapping ("amount", 38), mapping ("amount", 7, 17),
+                                 mapping ("amount", 7, 0, 0.0f, 2.0f), mapping ("output", 40, 0, 0.0f, 1.0f, true) })
         EXPECT_FALSE (learn.setMapping (refused)) << refused.parameter << " cc " << refused.cc;
     EXPECT_EQ (learn.mappings().size(), 2u);
     EXPECT_EQ (host.nonParameterChanges, 3);
@@ -287,7 +288,7 @@ TEST_F (MidiLearnFixture, ReplacingTheTreeKeepsTheChosenDeviceOnlyWhenAsked)
 {
     chooseDevice ("keys");
     const std::scoped_lock lock (processor.stateLock);
-    const auto list = tamsic::midi::serialise ({mapping ("amount", 7)});
+    const auto list = tamsic::midi::serialise ({ mapping ("amount", 7) });
 
     learn.replaceController (list.createCopy(), true);
     EXPECT_EQ (learn.selectedDevice(), "keys");
@@ -305,39 +306,39 @@ TEST_F (MidiLearnFixture, MachineDefaultIsInstalledOnlyIntoAFreshInstanceAndWith
 {
     brenn5::ui::Settings settings;
     const auto stored =
-        tamsic::midi::serialise ({mapping ("amount", 7), mapping ("noSuchParameter", 8), mapping ("output", 9, 5)});
+        tamsic::midi::serialise ({ mapping ("amount", 7), mapping ("noSuchParameter", 8), mapping ("output", 9, 5) });
     ASSERT_TRUE (settings.setValue ("controller.Wispel.default", stored.createXml()->toString()));
     EXPECT_TRUE (learn.hasDefault());
 
     tick();
-    EXPECT_EQ (learn.mappings(), (std::vector<Mapping>{mapping ("amount", 7), mapping ("output", 9, 5)}));
+    EXPECT_EQ (learn.mappings(), (std::vector<Mapping>{ mapping ("amount", 7), mapping ("output", 9, 5) }));
     EXPECT_EQ (learn.selectedDevice(), "");
 
     struct Instance
     {
         const char* situation;
-        std::function<void (wispel::test::TestProcessor&, MidiLearn&)> before;
+        std::function<void (testing_support::TestProcessor&, MidiLearn&)> before;
         size_t mappings;
     };
     const Instance instances[] = {
-        {"fresh, armed first", [] (auto&, MidiLearn& l) { l.arm ("range"); }, 2},
-        {"own mappings", [] (auto&, MidiLearn& l) { l.setMapping (mapping ("range", 3)); }, 1},
-        {"restored without a Controller tree",
-         [] (wispel::test::TestProcessor& p, MidiLearn& l)
-         {
-             const std::scoped_lock lock (p.stateLock);
-             p.parameters.replaceState (p.parameters.copyState());
-             l.stateRestored();
-         },
-         0},
+        { "fresh, armed first", [] (auto&, MidiLearn& l) { l.arm ("range"); }, 2 },
+        { "own mappings", [] (auto&, MidiLearn& l) { l.setMapping (mapping ("range", 3)); }, 1 },
+        { "restored without a Controller tree",
+          [] (testing_support::TestProcessor& p, MidiLearn& l)
+          {
+              const std::scoped_lock lock (p.stateLock);
+              p.parameters.replaceState (p.parameters.copyState());
+              l.stateRestored();
+          },
+          0 },
     };
     for (const auto& instance : instances)
     {
         SCOPED_TRACE (instance.situation);
-        wispel::test::TestProcessor other;
-        wispel::test::FakeMidiInputs::Devices none;
+        testing_support::TestProcessor other;
+        testing_support::FakeMidiInputs::Devices none;
         MidiLearn otherLearn (other.parameters, other.stateLock, "Wispel",
-                              std::make_unique<wispel::test::FakeMidiInputs> (none));
+                              std::make_unique<testing_support::FakeMidiInputs> (none));
         otherLearn.ensureGestures();
         instance.before (other, otherLearn);
         otherLearn.pumpTick();
@@ -345,14 +346,14 @@ TEST_F (MidiLearnFixture, MachineDefaultIsInstalledOnlyIntoAFreshInstanceAndWith
     }
 
     for (const auto* text :
-         {"not xml", "<Controller version=\"2\"><Mapping parameter=\"amount\" cc=\"7\"/></Controller>", ""})
+         { "not xml", "<Controller version=\"2\"><Mapping parameter=\"amount\" cc=\"7\"/></Controller>", "" })
     {
         SCOPED_TRACE (text);
         ASSERT_TRUE (settings.setValue ("controller.Wispel.default", juce::String (text)));
-        wispel::test::TestProcessor other;
-        wispel::test::FakeMidiInputs::Devices none;
+        testing_support::TestProcessor other;
+        testing_support::FakeMidiInputs::Devices none;
         MidiLearn otherLearn (other.parameters, other.stateLock, "Wispel",
-                              std::make_unique<wispel::test::FakeMidiInputs> (none));
+                              std::make_unique<testing_support::FakeMidiInputs> (none));
         otherLearn.pumpTick();
         EXPECT_FALSE (other.parameters.state.getChildWithName ("Controller").isValid());
     }
@@ -374,7 +375,7 @@ TEST_F (MidiLearnFixture, StateRestoreWhileArmedCancelsLearningAndDropsQueuedEve
 
     EXPECT_EQ (learn.armedParameter, "");
     EXPECT_EQ (learn.status, "Nothing received");
-    EXPECT_EQ (learn.mappings(), std::vector<Mapping>{mapping ("range", 8)});
+    EXPECT_EQ (learn.mappings(), std::vector<Mapping>{ mapping ("range", 8) });
     EXPECT_FLOAT_EQ (plain ("range"), 6.0f);
 
     midi.controller (1, 8, 127);
@@ -414,7 +415,7 @@ TEST_F (MidiLearnFixture, MissingDeviceIsReportedKeptAndOpenedWhenItIsPluggedIn)
 TEST_F (MidiLearnFixture, ARestoredProjectWithADeviceMissingHereSaysSoAndKeepsTheChoice)
 {
     auto state = processor.parameters.copyState();
-    auto tree = tamsic::midi::serialise ({mapping ("amount", 7)});
+    auto tree = tamsic::midi::serialise ({ mapping ("amount", 7) });
     tree.setProperty ("device", "studio-keys", nullptr);
     state.appendChild (tree, nullptr);
     restoreState (state);
@@ -541,8 +542,8 @@ TEST (MidiLearnOnAlsa, ControlChangesFromARealSequencerPortMoveTheParameter)
     if (! juce::File ("/dev/snd/seq").exists())
         GTEST_SKIP() << "no ALSA sequencer on this machine";
 
-    wispel::test::ScopedSettingsHome home;
-    wispel::test::TestProcessor processor;
+    testing_support::ScopedSettingsHome home;
+    testing_support::TestProcessor processor;
     MidiLearn learn (processor.parameters, processor.stateLock, "Wispel");
     learn.ensureGestures();
 

@@ -2,7 +2,7 @@
 
 #include "core/MidiInputs.h"
 
-namespace wispel::test
+namespace testing_support
 {
 // MIDI inputs that a test plugs and unplugs. The open input hands what the test sends straight to
 // the engine's callback, as the MIDI thread would.
@@ -18,7 +18,7 @@ public:
         bool started = false;
         int opens = 0;
 
-        void plug (const juce::String& identifier) { plugged.add ({"Fake " + identifier, identifier}); }
+        void plug (const juce::String& identifier) { plugged.add ({ "Fake " + identifier, identifier }); }
         void unplug (const juce::String& identifier)
         {
             plugged.removeIf ([&] (const juce::MidiDeviceInfo& d) { return d.identifier == identifier; });
@@ -42,7 +42,7 @@ public:
 
     std::unique_ptr<Input> openDevice (const juce::String& identifier, juce::MidiInputCallback& callback) override
     {
-        if (! state.plugged.contains ({"Fake " + identifier, identifier}))
+        if (! state.plugged.contains ({ "Fake " + identifier, identifier }))
             return {};
         ++state.opens;
         state.openCallback = &callback;
@@ -67,4 +67,4 @@ private:
 
     Devices& state;
 };
-} // namespace wispel::test
+} // namespace testing_support

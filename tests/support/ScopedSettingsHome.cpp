@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
-namespace wispel::test
+namespace testing_support
 {
 ScopedSettingsHome::ScopedSettingsHome()
     // The process id keeps test processes that run side by side out of each other's folders.
@@ -32,4 +32,4 @@ ScopedSettingsHome::~ScopedSettingsHome()
     }
     folder.deleteRecursively();
 }
-} // namespace wispel::test
+} // namespace testing_support

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace wispel::test
+namespace testing_support
 {
 // Points HOME, XDG_CONFIG_HOME and XDG_CONFIG_DIRS at fresh folders inside a temporary folder for
 // its lifetime, so settings written by a test never reach the real user's files. Create it before
@@ -28,8 +28,8 @@ private:
     };
 
     juce::File folder;
-    Saved saved[3]{{"HOME", {}}, {"XDG_CONFIG_HOME", {}}, {"XDG_CONFIG_DIRS", {}}};
+    Saved saved[3]{ { "HOME", {} }, { "XDG_CONFIG_HOME", {} }, { "XDG_CONFIG_DIRS", {} } };
 
     JUCE_DECLARE_NON_COPYABLE (ScopedSettingsHome)
 };
-} // namespace wispel::test
+} // namespace testing_support

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace testing_support
 {
@@ -15,7 +16,8 @@ struct TemporaryFolder
     TemporaryFolder()
     {
         const auto base = juce::File::getSpecialLocation (juce::File::tempDirectory);
-        folder = base.getNonexistentChildFile ("wispel-test-", {}, false);
+        // The process id keeps test processes that run side by side out of each other's folders.
+        folder = base.getNonexistentChildFile ("wispel-test-" + juce::String ((int) ::getpid()) + "-", {}, false);
         folder.createDirectory();
     }
 

@@ -9,7 +9,7 @@
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
-    wispel::test::ScopedSettingsHome settingsHome;
+    testing_support::ScopedSettingsHome settingsHome;
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
 }

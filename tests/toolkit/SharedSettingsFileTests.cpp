@@ -48,7 +48,7 @@ juce::String inMemory (Settings& settings, const juce::String& key)
 
 struct SettingsFixture : ::testing::Test
 {
-    wispel::test::ScopedSettingsHome home;
+    testing_support::ScopedSettingsHome home;
     Settings settings;
 };
 } // namespace
@@ -76,7 +76,7 @@ TEST_F (SettingsFixture, FreshHomeGetsFolderAndPrivateLockFileAtOnceAndTheFileWi
     EXPECT_TRUE (user->getBoolValue (Settings::showTooltipsKey, Settings::showTooltipsDefault));
     EXPECT_FALSE (settingsFile().exists());
 
-    EXPECT_TRUE (settings.setEditorSize ("Wispel", {1320, 816}));
+    EXPECT_TRUE (settings.setEditorSize ("Wispel", { 1320, 816 }));
     EXPECT_EQ (onDisk()["editor.Wispel.width"], "1320");
     EXPECT_EQ (onDisk()["editor.Wispel.height"], "816");
     EXPECT_FALSE (allUsers.loadFileAsString().contains ("editor"));
@@ -111,9 +111,9 @@ TEST_F (SettingsFixture, AnEmptyFileHoldsNoSettingsWhileAnUnreadableOneIsNeverOv
         bool writes;
     };
     const Case cases[] = {
-        {"", true},
-        {"not a settings file", false},
-        {"<SOMETHING><VALUE name=\"a\" val=\"1\"/></SOMETHING>", false},
+        { "", true },
+        { "not a settings file", false },
+        { "<SOMETHING><VALUE name=\"a\" val=\"1\"/></SOMETHING>", false },
     };
 
     for (const auto& c : cases)
@@ -175,10 +175,10 @@ TEST_F (SettingsFixture, EditorAndControllerKeysOffTheMessageThreadRefuseTheirWh
         const char* threadOnlyKey;
         bool accepted;
     };
-    const Case cases[] = {{"editor.Wispel.width", false},
-                          {"controller.Wispel.default", false},
-                          {"editorial", true},
-                          {"updates.Wspl.page", true}};
+    const Case cases[] = { { "editor.Wispel.width", false },
+                           { "controller.Wispel.default", false },
+                           { "editorial", true },
+                           { "updates.Wspl.page", true } };
 
     for (const auto& c : cases)
     {
@@ -261,7 +261,7 @@ TEST_F (SettingsFixture, TooltipChoiceReachesEveryListenerEvenWhenTheWriteFails)
     Listener first, leaving, last;
     leaving.file = &settings.file();
     leaving.leaveWhenTold = true;
-    for (auto* l : {&first, &leaving, &last, &first})
+    for (auto* l : { &first, &leaving, &last, &first })
         settings.file().addTooltipsListener (l);
 
     ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory().wasOk());
@@ -269,9 +269,9 @@ TEST_F (SettingsFixture, TooltipChoiceReachesEveryListenerEvenWhenTheWriteFails)
     settings.setTooltipsEnabled (false);
     settings.setTooltipsEnabled (true);
 
-    EXPECT_EQ (first.heard, juce::Array<bool> ({false, true}));
-    EXPECT_EQ (leaving.heard, juce::Array<bool> ({false}));
-    EXPECT_EQ (last.heard, juce::Array<bool> ({false, true}));
+    EXPECT_EQ (first.heard, juce::Array<bool> ({ false, true }));
+    EXPECT_EQ (leaving.heard, juce::Array<bool> ({ false }));
+    EXPECT_EQ (last.heard, juce::Array<bool> ({ false, true }));
     EXPECT_EQ (settingsFile().loadFileAsString(), "unreadable");
 
     settings.file().removeTooltipsListener (&first);
@@ -280,7 +280,7 @@ TEST_F (SettingsFixture, TooltipChoiceReachesEveryListenerEvenWhenTheWriteFails)
 
 TEST (SharedSettingsFileProcesses, TwoProcessesWritingDifferentKeysKeepEveryKey)
 {
-    wispel::test::ScopedSettingsHome home;
+    testing_support::ScopedSettingsHome home;
     constexpr int writesPerProcess = 40;
 
     // No handle may exist at the fork: the child would share the parent's lock file description.
