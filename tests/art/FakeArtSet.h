@@ -56,6 +56,20 @@ private:
     std::vector<const char*> fileNames, resourceNames;
 };
 
+inline std::string encodedImage (const juce::Image& image, juce::ImageFileFormat&& format)
+{
+    juce::MemoryOutputStream out;
+    format.writeImageToStream (image, out);
+    return {static_cast<const char*> (out.getData()), out.getDataSize()};
+}
+
+inline juce::Image filledImage (juce::Image::PixelFormat format, int w, int h, juce::Colour colour)
+{
+    juce::Image image (format, w, h, true, juce::SoftwareImageType());
+    image.clear (image.getBounds(), colour);
+    return image;
+}
+
 // Each test starts from a store of its own: the previous one is deleted as JUCE's shutdown would.
 inline tamsic::family::art::Store& freshStore()
 {
