@@ -1,5 +1,7 @@
 #include "art/Store.h"
 
+#include <TamsicFamilyArt.h>
+
 namespace tamsic::family::art
 {
 
@@ -73,7 +75,8 @@ Store* Store::getIfExists() noexcept
 
 Store::Store()
 {
-    // The family set is registered here once the embedded resources exist.
+    registerSet ("family", TamsicFamilyArt::namedResourceList, TamsicFamilyArt::originalFilenames,
+                 TamsicFamilyArt::namedResourceListSize, TamsicFamilyArt::getNamedResource);
 }
 
 Store::~Store()

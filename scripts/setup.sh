@@ -29,3 +29,9 @@ if [ ${#missing[@]} -gt 0 ]; then
     $sudo_cmd apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
+
+# The Archivo typeface (OFL-1.1) that the art embeds, pinned and checked by resources/package-lock.json.
+root=$(cd "$(dirname "$0")/.." && pwd)
+if [ ! -f "$root/resources/node_modules/@expo-google-fonts/archivo/600SemiBold/Archivo_600SemiBold.ttf" ]; then
+    npm ci --prefix "$root/resources" --ignore-scripts --no-audit --no-fund --loglevel=error
+fi

@@ -59,8 +59,8 @@ protected:
     FakeArtSet art{masterFiles()};
     const Store::Set* set = [this]
     {
-        art.registerWith (store, "family");
-        return store.find ("family");
+        art.registerWith (store, "test");
+        return store.find ("test");
     }();
 };
 } // namespace
@@ -98,13 +98,13 @@ TEST_F (StoreMasters, MessageThreadDecodesOnceAndCachesUnderTheSetAndStemKey)
 {
     const auto cap = store.master (*set, "knob48_cap", 0);
     ASSERT_TRUE (cap.isValid());
-    EXPECT_TRUE (store.masterCache.contains ("family|knob48_cap_x2"));
+    EXPECT_TRUE (store.masterCache.contains ("test|knob48_cap_x2"));
     EXPECT_EQ (store.master (*set, "knob48_cap", 0).getPixelData(), cap.getPixelData());
 
     EXPECT_TRUE (store.master (*set, "deck", 0).isValid()) << "the .jpg fallback";
     EXPECT_FALSE (store.master (*set, "knob48_cap", 1).isValid()) << "no x36 file";
     EXPECT_FALSE (store.master (*set, "broken", 0).isValid());
-    EXPECT_EQ (store.failedMasters.count ("family|broken_x2"), 0u) << "only drain passes record failures";
+    EXPECT_EQ (store.failedMasters.count ("test|broken_x2"), 0u) << "only drain passes record failures";
     EXPECT_TRUE (store.needs.empty());
 }
 
@@ -118,7 +118,7 @@ TEST_F (StoreMasters, DeferringScopeRecordsTheFirstMissOnlyAndDecodesNothing)
         missKey = scope.missKey;
     }
 
-    EXPECT_EQ (missKey, "family|knob48_cap_x2");
+    EXPECT_EQ (missKey, "test|knob48_cap_x2");
     EXPECT_EQ (store.masterCache.size(), 0u);
     EXPECT_TRUE (store.needs.empty());
     EXPECT_EQ (Store::Deferring::current(), nullptr);
@@ -133,10 +133,10 @@ TEST_F (StoreMasters, BackgroundCallersRecordNeedsInsteadOfDecoding)
             EXPECT_FALSE (store.master (*set, "knob48_cap", 0).isValid());
             EXPECT_FALSE (store.master (*set, "knob48_cap", 0).isValid());
             EXPECT_TRUE (Store::wantsMain());
-            EXPECT_EQ (job.job.needs, (std::vector<juce::String>{"family|knob48_cap_x2", "family|knob48_cap_x2"}));
+            EXPECT_EQ (job.job.needs, (std::vector<juce::String>{"test|knob48_cap_x2", "test|knob48_cap_x2"}));
         });
 
-    EXPECT_EQ (needsOf (store), (std::vector<std::pair<juce::String, bool>>{{"family|knob48_cap_x2", false}}));
+    EXPECT_EQ (needsOf (store), (std::vector<std::pair<juce::String, bool>>{{"test|knob48_cap_x2", false}}));
     EXPECT_EQ (store.masterCache.size(), 0u);
 
     onWorker (
@@ -165,14 +165,14 @@ TEST_F (StoreMasters, AnOrdinaryRequestLiftsAQuietNeedAheadOfEveryQuietOne)
     ask ("knob48_cap", false);
     ask ("knob48_cap", true);
 
-    EXPECT_EQ (needsOf (store), (std::vector<std::pair<juce::String, bool>>{{"family|knob48_cap_x2", false},
-                                                                            {"family|knob48_body_x2", true}}));
+    EXPECT_EQ (needsOf (store), (std::vector<std::pair<juce::String, bool>>{{"test|knob48_cap_x2", false},
+                                                                            {"test|knob48_body_x2", true}}));
 }
 
 TEST_F (StoreMasters, CachedAndFailedMastersAnswerBackgroundCallersAtOnce)
 {
     const auto cap = store.master (*set, "knob48_cap", 0);
-    store.failedMasters.insert ("family|knob48_body_x2");
+    store.failedMasters.insert ("test|knob48_body_x2");
 
     onWorker (
         [this, &cap]

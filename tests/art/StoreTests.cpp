@@ -71,6 +71,9 @@ TEST (Store, SixteenThreadsCallingGetAtOnceShareOneStore)
 
     for (auto* s : seen)
         EXPECT_EQ (s, &Store::get());
+
+    EXPECT_EQ (Store::get().sets.count ("family"), 1u);
+    EXPECT_NE (Store::get().find ("family"), nullptr);
 }
 
 TEST (Store, ScopesCountHoldersWithoutCreatingTheStore)

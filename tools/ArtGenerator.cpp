@@ -1,0 +1,813 @@
+// Draws every master image that the two art contracts name, at both master scales, into a folder.
+// Usage: wispel_artgen <family contract> <product contract> <family folder> <product folder>
+//
+// Deterministic: the same contracts always give the same bytes, so the build can regenerate the art
+// whenever the contracts or this tool change.
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cmath>
+#include <iostream>
+
+namespace
+{
+using juce::Colour;
+using juce::Point;
+using juce::Rectangle;
+
+constexpr float pi = juce::MathConstants<float>::pi;
+
+[[noreturn]] void fail (const juce::String& message)
+{
+    std::cerr << "wispel_artgen: " << message << std::endl;
+    std::exit (1);
+}
+
+juce::var readJson (const juce::File& file)
+{
+    auto json = juce::JSON::parse (file.loadFileAsString());
+
+    if (!json.isObject())
+        fail ("cannot read " + file.getFullPathName());
+
+    return json;
+}
+
+float num (const juce::var& v)
+{
+    return static_cast<float> (static_cast<double> (v));
+}
+
+Rectangle<int> intRect (const juce::var& v)
+{
+    return {(int)v[0], (int)v[1], (int)v[2], (int)v[3]};
+}
+
+Rectangle<float> floatRect (const juce::var& v)
+{
+    return {num (v[0]), num (v[1]), num (v[2]), num (v[3])};
+}
+
+juce::Image blank (int w, int h, Colour fill = {})
+{
+    juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+
+    if (!fill.isTransparent())
+        image.clear (image.getBounds(), fill);
+
+    return image;
+}
+
+void write (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+
+    if (!out.openedOk())
+        fail ("cannot write " + file.getFullPathName());
+
+    if (file.hasFileExtension ("jpg"))
+    {
+        juce::JPEGImageFormat jpeg;
+        jpeg.setQuality (0.93f);
+        jpeg.writeImageToStream (image, out);
+    }
+    else
+    {
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+}
+
+// Light masks are grey: the light of a pixel is its first byte, so every channel carries it.
+juce::Image toGreyMask (const juce::Image& drawn)
+{
+    auto mask = blank (drawn.getWidth(), drawn.getHeight(), juce::Colours::black);
+    const juce::Image::BitmapData src (drawn, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData dst (mask, juce::Image::BitmapData::writeOnly);
+
+    for (int y = 0; y < drawn.getHeight(); ++y)
+        for (int x = 0; x < drawn.getWidth(); ++x)
+        {
+            const auto level = src.getPixelColour (x, y).getAlpha();
+            dst.setPixelColour (x, y, Colour (level, level, level));
+        }
+
+    return mask;
+}
+
+// A faint, fixed grain that breaks up banding in the large gradients; keyed by the pixel's place in
+// the whole deck so that overlays carry the same grain as the deck around them.
+void addGrain (juce::Image& image, Point<int> origin)
+{
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            auto h = (juce::uint32) (x + origin.x) * 0x9e3779b1u ^ (juce::uint32) (y + origin.y) * 0x85ebca77u;
+            h ^= h >> 15;
+            h *= 0x2c1b3c6du;
+            h ^= h >> 12;
+            const int delta = (int)(h % 3u) - 1;
+            const auto c = data.getPixelColour (x, y);
+            auto channel = [delta] (juce::uint8 v) { return (juce::uint8)juce::jlimit (0, 255, (int)v + delta); };
+            data.setPixelColour (
+                x, y, Colour (channel (c.getRed()), channel (c.getGreen()), channel (c.getBlue()), c.getAlpha()));
+        }
+}
+
+void softShadow (juce::Graphics& g, const juce::Path& shape, float radius, Point<float> offset, float alpha)
+{
+    juce::DropShadow (juce::Colours::black.withAlpha (alpha), juce::jmax (1, juce::roundToInt (radius)),
+                      {juce::roundToInt (offset.x), juce::roundToInt (offset.y)})
+        .drawForPath (g, shape);
+}
+
+juce::Path roundedPath (Rectangle<float> r, float corner)
+{
+    juce::Path p;
+    p.addRoundedRectangle (r, corner);
+    return p;
+}
+
+juce::Path circlePath (Point<float> c, float radius)
+{
+    juce::Path p;
+    p.addEllipse (c.x - radius, c.y - radius, 2.0f * radius, 2.0f * radius);
+    return p;
+}
+
+Point<float> polar (Point<float> c, float radius, float angle)
+{
+    return {c.x + radius * std::sin (angle), c.y - radius * std::cos (angle)};
+}
+
+//==================================================================================================
+// Knobs. Everything is drawn in master pixels: s is master pixels per design unit.
+
+struct Knob
+{
+    int px = 0, frames = 0;
+    float frame = 0, radius = 0;
+    Point<float> centre;
+    float angleFrom = 0, angleTo = 0;
+    float pointerFrom = 0, pointerTo = 0, pointerWidth = 0;
+
+    float angleOf (int f) const
+    {
+        const auto t = frames > 1 ? (float)f / (float)(frames - 1) : 0.0f;
+        return juce::degreesToRadians (angleFrom + t * (angleTo - angleFrom));
+    }
+};
+
+struct KnobLook
+{
+    Colour skirtTop, skirtBottom, faceLight, faceDark, tick, pointer;
+};
+
+KnobLook knobLook (bool dim)
+{
+    if (dim)
+        return {Colour (0xff1d2024), Colour (0xff0c0d0f), Colour (0xff1a1c20),
+                Colour (0xff0f1012), Colour (0xff2a2d32), Colour (0xff5b6068)};
+
+    return {Colour (0xff2c3139), Colour (0xff101215), Colour (0xff262a31),
+            Colour (0xff15171b), Colour (0xff48505b), Colour (0xffe3e8ee)};
+}
+
+void drawKnobBody (juce::Graphics& g, const Knob& k, float s, bool dim)
+{
+    const auto look = knobLook (dim);
+    const Point<float> c{k.centre.x * k.frame * s, k.centre.y * k.frame * s};
+    const auto R = k.radius * k.frame * s;
+
+    // Scale ticks around the knob.
+    const int ticks = 11;
+    for (int i = 0; i < ticks; ++i)
+    {
+        const auto a = juce::degreesToRadians (k.angleFrom + (float)i / (ticks - 1) * (k.angleTo - k.angleFrom));
+        const auto major = i == 0 || i == ticks / 2 || i == ticks - 1;
+        g.setColour (major ? look.tick.brighter (0.25f) : look.tick);
+        g.drawLine ({polar (c, R * 1.13f, a), polar (c, R * (major ? 1.30f : 1.23f), a)},
+                    juce::jmax (1.0f, R * 0.035f));
+    }
+
+    softShadow (g, circlePath (c, R * 0.98f), R * 0.22f, {0.0f, R * 0.09f}, 0.7f);
+
+    // Skirt with a fine knurl.
+    g.setGradientFill ({look.skirtTop, c.x, c.y - R, look.skirtBottom, c.x, c.y + R, false});
+    g.fillPath (circlePath (c, R));
+
+    const int knurls = 72;
+    for (int i = 0; i < knurls; ++i)
+    {
+        const auto a = 2.0f * pi * (float)i / knurls;
+        g.setColour ((i % 2 == 0 ? juce::Colours::white : juce::Colours::black).withAlpha (i % 2 == 0 ? 0.05f : 0.18f));
+        g.drawLine ({polar (c, R * 0.87f, a), polar (c, R * 0.985f, a)}, juce::jmax (0.6f, R * 0.018f));
+    }
+
+    g.setColour (juce::Colours::black.withAlpha (0.6f));
+    g.drawEllipse (c.x - R, c.y - R, 2 * R, 2 * R, juce::jmax (0.8f, R * 0.02f));
+
+    juce::Path rim;
+    rim.addCentredArc (c.x, c.y, R * 0.975f, R * 0.975f, 0.0f, -1.2f, 1.2f, true);
+    g.setColour (juce::Colours::white.withAlpha (dim ? 0.05f : 0.10f));
+    g.strokePath (rim, juce::PathStrokeType (juce::jmax (0.6f, R * 0.02f)));
+
+    // Face: a slightly domed satin top, lit from above.
+    const auto F = R * 0.83f;
+    softShadow (g, circlePath (c, F), R * 0.05f, {0.0f, R * 0.02f}, 0.8f);
+    juce::ColourGradient face (look.faceLight, c.x - F * 0.35f, c.y - F * 0.8f, look.faceDark, c.x + F * 0.3f, c.y + F,
+                               true);
+    g.setGradientFill (face);
+    g.fillPath (circlePath (c, F));
+
+    for (int i = 1; i < 7; ++i)
+    {
+        const auto r = F * (float)i / 7.0f;
+        g.setColour (juce::Colours::white.withAlpha (0.012f));
+        g.drawEllipse (c.x - r, c.y - r, 2 * r, 2 * r, juce::jmax (0.5f, R * 0.01f));
+    }
+
+    juce::Path sheen;
+    sheen.addCentredArc (c.x, c.y, F * 0.985f, F * 0.985f, 0.0f, -1.0f, 1.0f, true);
+    g.setColour (juce::Colours::white.withAlpha (dim ? 0.05f : 0.11f));
+    g.strokePath (sheen, juce::PathStrokeType (juce::jmax (0.6f, R * 0.015f)));
+
+    g.setColour (juce::Colours::black.withAlpha (0.55f));
+    g.drawEllipse (c.x - F, c.y - F, 2 * F, 2 * F, juce::jmax (0.6f, R * 0.015f));
+}
+
+// The pointer of frame f, drawn so that its position in the body is pointerPos - at + cellOrigin.
+void drawPointer (juce::Graphics& g, const Knob& k, float s, int f, Point<float> shift, bool dim, bool asLight)
+{
+    const Point<float> c{k.centre.x * k.frame * s + shift.x, k.centre.y * k.frame * s + shift.y};
+    const auto R = k.radius * k.frame * s;
+    const auto a = k.angleOf (f);
+    const juce::Line<float> line{polar (c, R * k.pointerFrom, a), polar (c, R * k.pointerTo, a)};
+    const auto w = juce::jmax (1.0f, R * k.pointerWidth);
+
+    if (asLight)
+    {
+        const float halo[][2] = {{3.2f, 0.10f}, {2.2f, 0.22f}, {1.5f, 0.45f}, {1.0f, 1.0f}};
+
+        for (const auto& [widthFactor, alpha] : halo)
+        {
+            g.setColour (juce::Colours::white.withAlpha (alpha * (dim ? 0.35f : 1.0f)));
+            g.drawLine (line, w * widthFactor);
+        }
+
+        return;
+    }
+
+    g.setColour (juce::Colours::black.withAlpha (0.55f));
+    g.drawLine (line.withShortenedStart (-w * 0.2f).withShortenedEnd (-w * 0.2f), w * 1.7f);
+    g.setColour (knobLook (dim).pointer);
+    juce::Path p;
+    p.startNewSubPath (line.getStart());
+    p.lineTo (line.getEnd());
+    g.strokePath (p, juce::PathStrokeType (w, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+struct Grid
+{
+    int size = 0, cellW = 0, cellH = 0, cols = 1;
+    std::vector<Point<int>> at;
+
+    int rowsFor (int frames) const { return (frames + cols - 1) / cols; }
+};
+
+Grid gridOf (const juce::var& v)
+{
+    Grid grid;
+    grid.size = (int)v["size"];
+    grid.cellW = (int)v["cell"][0];
+    grid.cellH = (int)v["cell"][1];
+    grid.cols = juce::jmax (1, (int)v["cols"]);
+
+    if (auto* at = v["at"].getArray())
+        for (auto& p : *at)
+            grid.at.push_back ({(int)p[0], (int)p[1]});
+
+    return grid;
+}
+
+void writeKnob (const juce::var& entry, const juce::File& out)
+{
+    Knob k;
+    k.px = (int)entry["px"];
+    k.frames = (int)entry["frames"];
+    k.frame = num (entry["frame"]);
+    k.centre = {num (entry["centre"][0]), num (entry["centre"][1])};
+    k.radius = num (entry["radius"]);
+    k.angleFrom = num (entry["angles"][0]);
+    k.angleTo = num (entry["angles"][1]);
+    k.pointerFrom = num (entry["pointer"]["from"]);
+    k.pointerTo = num (entry["pointer"]["to"]);
+    k.pointerWidth = num (entry["pointer"]["width"]);
+
+    const juce::String stems[] = {entry["body"], entry["cap"], entry["light"], entry["dim"]["body"],
+                                  entry["dim"]["cap"]};
+
+    for (int tag = 0; tag < 2; ++tag)
+    {
+        const juce::String suffix = tag == 0 ? "_x2.png" : "_x36.png";
+        const auto grid = gridOf (entry["masters"][tag == 0 ? "x2" : "x36"]);
+        const auto s = (float)grid.size / k.frame;
+
+        if ((int)grid.at.size() != k.frames)
+            fail ("knob " + juce::String (k.px) + ": one cap position per frame expected");
+
+        for (bool dim : {false, true})
+        {
+            auto body = blank (grid.size, grid.size);
+            {
+                juce::Graphics g (body);
+                drawKnobBody (g, k, s, dim);
+            }
+            write (body, out.getChildFile (stems[dim ? 3 : 0] + suffix));
+
+            const auto sheetW = grid.cols * grid.cellW, sheetH = grid.rowsFor (k.frames) * grid.cellH;
+            auto cap = blank (sheetW, sheetH);
+            auto light = blank (sheetW, sheetH);
+
+            for (int f = 0; f < k.frames; ++f)
+            {
+                const Rectangle<int> cell{(f % grid.cols) * grid.cellW, (f / grid.cols) * grid.cellH, grid.cellW,
+                                          grid.cellH};
+                const auto shift = (cell.getPosition() - grid.at[(size_t)f]).toFloat();
+
+                for (auto* sheet : {&cap, &light})
+                {
+                    if (dim && sheet == &light)
+                        continue;
+
+                    juce::Graphics g (*sheet);
+                    g.reduceClipRegion (cell);
+                    drawPointer (g, k, s, f, shift, dim, sheet == &light);
+                }
+            }
+
+            write (cap, out.getChildFile (stems[dim ? 4 : 1] + suffix));
+
+            if (!dim)
+                write (toGreyMask (light), out.getChildFile (stems[2] + suffix));
+        }
+    }
+}
+
+//==================================================================================================
+// Lamp and header key
+
+Point<int> masterSize (const juce::var& part, int tag)
+{
+    const auto size = part["masters"][tag == 0 ? "x2" : "x36"]["size"];
+    return {(int)size[0], (int)size[1]};
+}
+
+void writeLamp (const juce::var& lamp, const juce::File& out)
+{
+    const Point<float> design{num (lamp["size"][0]), num (lamp["size"][1])};
+    const Point<float> centre{num (lamp["centre"][0]), num (lamp["centre"][1])};
+    const auto r = num (lamp["r"]);
+
+    for (int tag = 0; tag < 2; ++tag)
+    {
+        const auto size = masterSize (lamp, tag);
+        const auto s = (float)size.x / design.x;
+        const auto c = centre * s;
+        const juce::String suffix = tag == 0 ? "_x2.png" : "_x36.png";
+
+        auto body = blank (size.x, size.y);
+        {
+            juce::Graphics g (body);
+            const auto bezel = r * 1.7f * s;
+            softShadow (g, circlePath (c, bezel), s * 0.8f, {0.0f, s * 0.4f}, 0.6f);
+            g.setGradientFill ({Colour (0xff2a2e35), c.x, c.y - bezel, Colour (0xff0c0e11), c.x, c.y + bezel, false});
+            g.fillPath (circlePath (c, bezel));
+            g.setColour (Colour (0xff050607));
+            g.fillPath (circlePath (c, r * 1.25f * s));
+            g.setGradientFill ({Colour (0xff1c1f24), c.x - r * s * 0.4f, c.y - r * s * 0.6f, Colour (0xff0a0b0d), c.x,
+                                c.y + r * s, true});
+            g.fillPath (circlePath (c, r * s));
+            g.setColour (juce::Colours::white.withAlpha (0.16f));
+            g.fillPath (circlePath (c + Point<float> (-0.35f, -0.4f) * r * s, r * s * 0.28f));
+        }
+        write (body, out.getChildFile (lamp["body"].toString() + suffix));
+
+        auto light = blank (size.x, size.y);
+        {
+            juce::Graphics g (light);
+            juce::ColourGradient halo (juce::Colours::white.withAlpha (0.5f), c.x, c.y, juce::Colours::transparentWhite,
+                                       c.x + r * 1.6f * s, c.y, true);
+            g.setGradientFill (halo);
+            g.fillPath (circlePath (c, r * 1.6f * s));
+            g.setColour (juce::Colours::white);
+            g.fillPath (circlePath (c, r * 0.95f * s));
+        }
+        write (toGreyMask (light), out.getChildFile (lamp["light"].toString() + suffix));
+    }
+}
+
+void writeHeadKey (const juce::var& key, const juce::File& out)
+{
+    const Point<float> design{num (key["size"][0]), num (key["size"][1])};
+    const auto cell = floatRect (key["cell"]);
+    const auto edge = num (key["edge"]);
+
+    for (int tag = 0; tag < 2; ++tag)
+    {
+        const auto size = masterSize (key, tag);
+        const auto sx = (float)size.x / design.x, sy = (float)size.y / design.y;
+        const auto s = juce::jmin (sx, sy);
+        const Rectangle<float> face{cell.getX() * sx, cell.getY() * sy, cell.getWidth() * sx, cell.getHeight() * sy};
+        const juce::String suffix = tag == 0 ? "_x2.png" : "_x36.png";
+
+        for (bool hover : {false, true})
+        {
+            auto image = blank (size.x, size.y);
+            juce::Graphics g (image);
+            const auto corner = 6.0f * s;
+            softShadow (g, roundedPath (face, corner), 1.6f * s, {0.0f, 0.6f * s}, 0.6f);
+            g.setGradientFill ({Colour (hover ? 0xff2a2f37 : 0xff1f2329), 0.0f, face.getY(),
+                                Colour (hover ? 0xff1c2026 : 0xff15181c), 0.0f, face.getBottom(), false});
+            g.fillRoundedRectangle (face, corner);
+            g.setColour (juce::Colours::black.withAlpha (0.7f));
+            g.drawRoundedRectangle (face.reduced (0.5f * edge * s), corner, edge * s);
+            g.setColour (juce::Colours::white.withAlpha (hover ? 0.14f : 0.08f));
+            g.drawLine (face.getX() + corner, face.getY() + edge * s * 1.2f, face.getRight() - corner,
+                        face.getY() + edge * s * 1.2f, 0.7f * s);
+            write (image, out.getChildFile ((hover ? key["hover"] : key["body"]).toString() + suffix));
+        }
+    }
+}
+
+//==================================================================================================
+// The product deck
+
+struct DeckState
+{
+    int seat = 0;
+    int listenMask = 0;
+    int utilMask = 0;
+};
+
+struct Deck
+{
+    Point<int> frame;
+    Rectangle<float> pane;
+    struct Seat
+    {
+        Point<float> centre;
+        float px;
+    };
+    std::vector<Seat> seats;
+    std::vector<Point<float>> pits;
+    float headerH = 48;
+
+    struct Region
+    {
+        Rectangle<float> rect;
+        std::vector<float> seats;
+        float seatY = 0;
+        Point<float> cap;
+        std::vector<Rectangle<float>> keys;
+        std::vector<Rectangle<float>> lights;
+        juce::StringArray lightFiles;
+        juce::StringArray states;
+    };
+    Region style, listen, util;
+};
+
+Deck::Region regionOf (const juce::var& v)
+{
+    Deck::Region r;
+    r.rect = intRect (v["rect"]).toFloat();
+    r.seatY = num (v["seatY"]);
+
+    if (auto* seats = v["seats"].getArray())
+        for (auto& x : *seats)
+            r.seats.push_back (num (x));
+
+    if (v["cap"].isArray())
+        r.cap = {num (v["cap"][0]), num (v["cap"][1])};
+
+    if (auto* keys = v["keys"].getArray())
+        for (auto& k : *keys)
+            r.keys.push_back (floatRect (k));
+
+    for (auto& l : *v["lights"].getArray())
+    {
+        r.lights.push_back (intRect (l["rect"]).toFloat());
+        r.lightFiles.add (l["file"].toString());
+    }
+
+    for (auto& s : *v["states"].getArray())
+        r.states.add (s.toString());
+
+    return r;
+}
+
+class DeckPainter
+{
+public:
+    DeckPainter (const Deck& d, juce::Graphics& graphics, float scale) : deck (d), g (graphics), s (scale) {}
+
+    void paint (const DeckState& state)
+    {
+        background();
+        header();
+        paneWindow();
+        knobSeats();
+        tray (deck.style.rect);
+        slide (state.seat);
+        tray (deck.listen.rect);
+        keys (deck.listen, state.listenMask);
+        tray (deck.util.rect);
+        keys (deck.util, state.utilMask);
+    }
+
+    // The glow of one light on black: a short bar with a soft halo inside its light rectangle.
+    void light (Rectangle<float> rect)
+    {
+        const auto bar = ledBar (rect);
+        const float halo[][2] = {{4.2f, 0.10f}, {2.8f, 0.22f}, {1.6f, 0.45f}, {0.7f, 0.75f}};
+
+        for (const auto& [grow, alpha] : halo)
+        {
+            g.setColour (juce::Colours::white.withAlpha (alpha));
+            g.fillRoundedRectangle (scaled (bar.expanded (grow, grow * 0.8f)), (bar.getHeight() * 0.5f + grow) * s);
+        }
+
+        g.setColour (juce::Colours::white);
+        g.fillRoundedRectangle (scaled (bar), bar.getHeight() * 0.5f * s);
+    }
+
+private:
+    Rectangle<float> scaled (Rectangle<float> r) const { return r * s; }
+    Point<float> scaled (Point<float> p) const { return p * s; }
+
+    static Rectangle<float> ledBar (Rectangle<float> lightRect)
+    {
+        return Rectangle<float> (16.0f, 2.2f).withCentre (lightRect.getCentre());
+    }
+
+    void background()
+    {
+        const auto w = (float)deck.frame.x * s, h = (float)deck.frame.y * s;
+        g.setGradientFill ({Colour (0xff13161a), 0.0f, 0.0f, Colour (0xff0c0e11), 0.0f, h, false});
+        g.fillRect (Rectangle<float> (w, h));
+
+        juce::ColourGradient vignette (juce::Colours::transparentBlack, w * 0.5f, h * 0.45f,
+                                       juce::Colours::black.withAlpha (0.28f), 0.0f, 0.0f, true);
+        g.setGradientFill (vignette);
+        g.fillRect (Rectangle<float> (w, h));
+
+        // The control shelf below the pane.
+        g.setColour (juce::Colours::white.withAlpha (0.035f));
+        g.fillRect (scaled (Rectangle<float> (16.0f, 516.0f, 1068.0f, 0.6f)));
+        g.setColour (juce::Colours::black.withAlpha (0.4f));
+        g.fillRect (scaled (Rectangle<float> (16.0f, 515.2f, 1068.0f, 0.8f)));
+    }
+
+    void header()
+    {
+        const auto band = scaled (Rectangle<float> (0.0f, 0.0f, (float)deck.frame.x, deck.headerH));
+        g.setGradientFill ({Colour (0xff181b20), 0.0f, 0.0f, Colour (0xff121418), 0.0f, band.getBottom(), false});
+        g.fillRect (band);
+        g.setColour (juce::Colours::black.withAlpha (0.85f));
+        g.fillRect (scaled (Rectangle<float> (0.0f, deck.headerH - 1.0f, (float)deck.frame.x, 1.0f)));
+        g.setColour (juce::Colours::white.withAlpha (0.045f));
+        g.fillRect (scaled (Rectangle<float> (0.0f, deck.headerH, (float)deck.frame.x, 0.6f)));
+
+        for (auto pit : deck.pits)
+        {
+            const auto c = scaled (pit);
+            const auto r = 2.1f * s;
+            g.setColour (Colour (0xff050607));
+            g.fillPath (circlePath (c, r));
+            juce::Path lip;
+            lip.addCentredArc (c.x, c.y, r, r, 0.0f, pi * 0.6f, pi * 1.4f, true);
+            g.setColour (juce::Colours::white.withAlpha (0.14f));
+            g.strokePath (lip, juce::PathStrokeType (0.5f * s));
+        }
+    }
+
+    void recess (Rectangle<float> r, float corner, Colour floor)
+    {
+        const auto area = scaled (r);
+        const auto c = corner * s;
+        g.setColour (floor);
+        g.fillRoundedRectangle (area, c);
+
+        // Inner shadow along the top edge, a lit lip along the bottom.
+        juce::Graphics::ScopedSaveState save (g);
+        g.reduceClipRegion (roundedPath (area, c));
+        g.setGradientFill ({juce::Colours::black.withAlpha (0.55f), 0.0f, area.getY(), juce::Colours::transparentBlack,
+                            0.0f, area.getY() + 6.0f * s, false});
+        g.fillRect (area);
+        g.setColour (juce::Colours::white.withAlpha (0.07f));
+        g.drawRoundedRectangle (area.translated (0.0f, 0.6f * s), c, 0.7f * s);
+        g.setColour (juce::Colours::black.withAlpha (0.8f));
+        g.drawRoundedRectangle (area, c, 0.8f * s);
+    }
+
+    void paneWindow()
+    {
+        recess (deck.pane, 6.0f, Colour (0xff07090b));
+        const auto inner = scaled (deck.pane.reduced (6.0f, 5.0f));
+        g.setGradientFill (
+            {Colour (0xff0b0d10), 0.0f, inner.getY(), Colour (0xff06080a), 0.0f, inner.getBottom(), false});
+        g.fillRoundedRectangle (inner, 3.0f * s);
+    }
+
+    void knobSeats()
+    {
+        for (const auto& seat : deck.seats)
+        {
+            const auto c = scaled (seat.centre);
+            const auto r = seat.px * 0.5f * 1.42f * s;
+            juce::ColourGradient well (Colour (0xff0a0c0e), c.x, c.y, Colour (0xff101216), c.x, c.y + r, true);
+            g.setGradientFill (well);
+            g.fillPath (circlePath (c, r));
+            juce::Path lower, upper;
+            lower.addCentredArc (c.x, c.y, r, r, 0.0f, pi * 0.6f, pi * 1.4f, true);
+            upper.addCentredArc (c.x, c.y, r, r, 0.0f, -pi * 0.45f, pi * 0.45f, true);
+            g.setColour (juce::Colours::white.withAlpha (0.06f));
+            g.strokePath (lower, juce::PathStrokeType (0.7f * s));
+            g.setColour (juce::Colours::black.withAlpha (0.6f));
+            g.strokePath (upper, juce::PathStrokeType (0.8f * s));
+        }
+    }
+
+    void tray (Rectangle<float> rect) { recess (rect.reduced (1.0f), 8.0f, Colour (0xff090a0d)); }
+
+    void key (Rectangle<float> face, bool pressed, Rectangle<float> lightRect)
+    {
+        const auto area = scaled (face);
+        const auto corner = 5.0f * s;
+
+        if (!pressed)
+            softShadow (g, roundedPath (area, corner), 2.4f * s, {0.0f, 1.2f * s}, 0.75f);
+
+        g.setGradientFill ({Colour (pressed ? 0xff15171b : 0xff262a31), 0.0f, area.getY(),
+                            Colour (pressed ? 0xff121417 : 0xff1a1d22), 0.0f, area.getBottom(), false});
+        g.fillRoundedRectangle (area, corner);
+
+        {
+            juce::Graphics::ScopedSaveState save (g);
+            g.reduceClipRegion (roundedPath (area, corner));
+
+            if (pressed)
+            {
+                g.setGradientFill ({juce::Colours::black.withAlpha (0.5f), 0.0f, area.getY(),
+                                    juce::Colours::transparentBlack, 0.0f, area.getY() + 5.0f * s, false});
+                g.fillRect (area);
+            }
+            else
+            {
+                g.setColour (juce::Colours::white.withAlpha (0.09f));
+                g.fillRect (Rectangle<float> (area.getX(), area.getY(), area.getWidth(), 0.7f * s));
+            }
+        }
+
+        g.setColour (juce::Colours::black.withAlpha (0.7f));
+        g.drawRoundedRectangle (area, corner, 0.7f * s);
+
+        // The unlit window of the key's light.
+        const auto bar = ledBar (lightRect);
+        g.setColour (Colour (0xff08090b));
+        g.fillRoundedRectangle (scaled (bar.expanded (0.4f)), (bar.getHeight() * 0.5f + 0.4f) * s);
+        g.setColour (juce::Colours::white.withAlpha (0.07f));
+        g.drawLine (scaled (bar.getBottomLeft() + Point<float> (1.0f, 0.7f)).x,
+                    scaled (bar.getBottomLeft() + Point<float> (1.0f, 0.7f)).y,
+                    scaled (bar.getBottomRight() + Point<float> (-1.0f, 0.7f)).x,
+                    scaled (bar.getBottomRight() + Point<float> (-1.0f, 0.7f)).y, 0.5f * s);
+    }
+
+    void slide (int seat)
+    {
+        const auto& r = deck.style;
+
+        for (auto x : r.seats)
+        {
+            g.setColour (Colour (0xff2a2e35));
+            g.fillPath (circlePath (scaled (Point<float> (x, r.rect.getBottom() - 5.5f)), 1.0f * s));
+        }
+
+        const auto i = (size_t)juce::jlimit (0, (int)r.seats.size() - 1, seat);
+        const auto cap = Rectangle<float> (r.cap.x, r.cap.y).withCentre ({r.seats[i], r.seatY}).reduced (3.0f);
+        key (cap, false, r.lights[i]);
+    }
+
+    void keys (const Deck::Region& r, int mask)
+    {
+        for (size_t i = 0; i < r.keys.size(); ++i)
+            key (r.keys[i].reduced (3.0f), (mask >> i) & 1, r.lights[i]);
+    }
+
+    const Deck& deck;
+    juce::Graphics& g;
+    const float s;
+};
+
+void writeDeck (const juce::var& contract, const juce::File& out)
+{
+    Deck deck;
+    deck.frame = {(int)contract["frame"][0], (int)contract["frame"][1]};
+    deck.pane = intRect (contract["layout"]["pane"]).toFloat();
+
+    for (auto& seat : *contract["layout"]["seats"].getArray())
+        deck.seats.push_back ({{num (seat[0]), num (seat[1])}, num (seat[2])});
+
+    deck.headerH = num (contract["header"]["h"]);
+
+    for (auto& p : *contract["header"]["pits"].getArray())
+        deck.pits.push_back ({num (p[0]), num (p[1])});
+
+    deck.style = regionOf (contract["regions"]["style"]);
+    deck.listen = regionOf (contract["regions"]["listen"]);
+    deck.util = regionOf (contract["regions"]["util"]);
+    const auto crops = contract["crops"];
+    const auto deckStem = contract["deck"].toString();
+
+    for (int tag = 0; tag < 2; ++tag)
+    {
+        const auto s = tag == 0 ? 2.0f : 3.6f;
+        const juce::String suffix = tag == 0 ? "_x2" : "_x36";
+        const juce::String tagName = tag == 0 ? "x2" : "x36";
+
+        auto full = juce::Image (juce::Image::RGB, juce::roundToInt ((float)deck.frame.x * s),
+                                 juce::roundToInt ((float)deck.frame.y * s), true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (full);
+            DeckPainter (deck, g, s).paint ({});
+        }
+        addGrain (full, {});
+        write (full, out.getChildFile (deckStem + suffix + ".jpg"));
+
+        // A state overlay is the deck in that state under its crop.
+        auto overlay = [&] (const juce::String& stem, const DeckState& state)
+        {
+            const auto crop = intRect (crops[juce::Identifier (stem)][juce::Identifier (tagName)]);
+            auto image = blank (crop.getWidth(), crop.getHeight(), juce::Colours::black);
+            {
+                juce::Graphics g (image);
+                g.setOrigin (-crop.getPosition());
+                DeckPainter (deck, g, s).paint (state);
+            }
+            addGrain (image, crop.getPosition());
+            write (image, out.getChildFile (stem + suffix + ".png"));
+        };
+
+        for (int i = 1; i < deck.style.states.size(); ++i)
+            overlay (deck.style.states[i], {i, 0, 0});
+
+        for (int i = 1; i < deck.listen.states.size(); ++i)
+            overlay (deck.listen.states[i], {0, i, 0});
+
+        for (int i = 1; i < deck.util.states.size(); ++i)
+            overlay (deck.util.states[i], {0, 0, i});
+
+        for (const auto* region : {&deck.style, &deck.listen, &deck.util})
+        {
+            for (size_t i = 0; i < region->lights.size(); ++i)
+            {
+                const auto stem = region->lightFiles[(int)i];
+                const auto crop = intRect (crops[juce::Identifier (stem)][juce::Identifier (tagName)]);
+                auto image = blank (crop.getWidth(), crop.getHeight());
+                {
+                    juce::Graphics g (image);
+                    g.setOrigin (-crop.getPosition());
+                    DeckPainter (deck, g, s).light (region->lights[i]);
+                }
+                write (toGreyMask (image), out.getChildFile (stem + suffix + ".png"));
+            }
+        }
+    }
+}
+
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 5)
+        fail ("usage: wispel_artgen <family contract> <product contract> <family folder> <product folder>");
+
+    auto argument = [argv] (int i) { return juce::String (juce::CharPointer_UTF8 (argv[i])); };
+    const auto family = readJson (juce::File (argument (1)));
+    const auto product = readJson (juce::File (argument (2)));
+    const juce::File familyOut (argument (3)), productOut (argument (4));
+
+    for (const auto& folder : {familyOut, productOut})
+        if (!folder.createDirectory())
+            fail ("cannot create " + folder.getFullPathName());
+
+    for (auto& knob : family["knobs"].getDynamicObject()->getProperties())
+        writeKnob (knob.value, familyOut);
+
+    writeLamp (family["lamp"], familyOut);
+    writeHeadKey (family["headkey"], familyOut);
+    writeDeck (product, productOut);
+    return 0;
+}
