@@ -43,7 +43,11 @@ const std::array<FactoryPreset, numFactoryPresets> factory { {
 void applyFactoryPreset (juce::AudioProcessorValueTreeState& state, WispelAudioProcessor::ShownPreset& record,
                          int index)
 {
-    jassert (index >= 0 && index < numFactoryPresets);
+    if (index < 0 || index >= numFactoryPresets)
+    {
+        jassertfalse;
+        return;
+    }
     const auto& row = factory[(size_t)index];
 
     // Host order of the changes; the last four return the detector's fine controls to neutral.

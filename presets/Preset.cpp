@@ -200,7 +200,7 @@ namespace detail
         if (code.empty() || code.size() > 16)
             return false;
         for (const auto c : code)
-            if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+            if (!isKeyByte (c) || c == '.')
                 return false;
         return true;
     }

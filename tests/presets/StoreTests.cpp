@@ -66,6 +66,21 @@ TEST_F (PresetStore, ListingStopsAtOneThousandPresets)
     EXPECT_EQ (store.list().size(), 1000u);
 }
 
+TEST_F (PresetStore, ListingLooksAtNoMoreThanTwoThousandEntriesOfAFolder)
+{
+    for (int i = 0; i < 2200; ++i)
+        first.write ("unrelated" + std::to_string (i) + ".txt", "x");
+    for (int i = 0; i < 300; ++i)
+        first.write ("p" + std::to_string (i) + ".tmpreset", presetText ("Preset " + std::to_string (i)));
+
+    // The directory's own order decides which presets fall behind the first 2000 entries.
+    size_t expected = 0, examined = 0;
+    for (auto it = std::filesystem::directory_iterator (first.path()); examined < 2000; ++it, ++examined)
+        expected += it->path().extension() == ".tmpreset" ? 1 : 0;
+    ASSERT_LT (expected, 300u);
+    EXPECT_EQ (store.list().size(), expected);
+}
+
 TEST_F (PresetStore, ExistingForMatchesFileNamesIgnoringCaseAndReportsTheStoredName)
 {
     Entry found;
