@@ -1,4 +1,5 @@
 #include "presets/Adapter.h"
+#include "tests/support/StubEditor.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -131,7 +132,7 @@ namespace
 {
 // A processor whose one parameter reports one float step above what it was given, as a lossy range
 // conversion can: only a neighbour of the stored value makes it report that value again.
-struct LossyProcessor : juce::AudioProcessor
+struct LossyProcessor : testing_support::StubProcessor
 {
     LossyProcessor()
     {
@@ -140,23 +141,6 @@ struct LossyProcessor : juce::AudioProcessor
             [] (float, float, float y) { return std::nextafter (y, 2.0f); });
         addParameter (new juce::AudioParameterFloat (juce::ParameterID{"lossy", 1}, "Lossy", lossy, 0.25f));
     }
-
-    const juce::String getName() const override { return "Lossy"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };
 } // namespace
 
