@@ -49,13 +49,20 @@ public:
         if (starting)
         {
             active.store (true, std::memory_order_release);
-            stamp.store (engine.gestureCounter.fetch_add (1, std::memory_order_acq_rel) + 1, std::memory_order_release);
+            stamp.store (nextStamp(), std::memory_order_release);
         }
         else
         {
-            stamp.store (engine.gestureCounter.fetch_add (1, std::memory_order_acq_rel) + 1, std::memory_order_release);
+            stamp.store (nextStamp(), std::memory_order_release);
             active.store (false, std::memory_order_release);
         }
+    }
+
+    // The counter's new value; it wraps, and stamps are compared with wrapping arithmetic.
+    juce::int32 nextStamp() noexcept
+    {
+        const auto previous = engine.gestureCounter.fetch_add (1, std::memory_order_acq_rel);
+        return (juce::int32) ((juce::uint32) previous + 1u);
     }
 
     bool blocks (juce::int32 eventStamp) const noexcept

@@ -77,7 +77,8 @@ public:
 
     void arm (const juce::String& parameterId);
     void cancelLearn();
-    // Rebuilds the runtime records from the Controller child; the caller holds stateLock.
+    // Rebuilds the runtime records from the Controller child. Like every operation here it takes
+    // stateLock itself, so callers that already hold it may call it.
     void synchronise();
     // Called right after the host state replaced the parameter state, with stateLock held.
     void stateRestored();
@@ -88,7 +89,7 @@ public:
     std::vector<Mapping> mappings() const;
     // Replaces the parameter's mapping; false when refused or when a state restore came in between.
     bool setMapping (const Mapping& mapping);
-    // The caller holds stateLock. keepDevice carries the current tree's chosen input over.
+    // Installs tree as the Controller child; keepDevice carries the current tree's chosen input over.
     void replaceController (juce::ValueTree tree, bool keepDevice);
     // Installs the machine default into a fresh instance, once; called by the pump and arm.
     void initialiseDefault();
