@@ -93,11 +93,10 @@ Store::~Store()
 
     // Running jobs use this store and its caches: wait for every one of them to finish before any
     // member goes away, however long it takes.
-    if (pool != nullptr)
-    {
-        pool->removeAllJobs (false, -1);
-        pool.reset();
-    }
+    if (workers != nullptr)
+        workers->stop();
+
+    drainTimer.stopTimer();
 
     auto* self = this;
     instance.compare_exchange_strong (self, nullptr, std::memory_order_acq_rel);

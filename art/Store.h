@@ -5,6 +5,7 @@
 #include "art/ImageLru.h"
 #include "art/KnobArt.h"
 #include "art/Region.h"
+#include "art/Workers.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -206,10 +207,66 @@ public:
     //==============================================================================================
     // Background rendering
 
+    // Re-runs the drain pass: every 1 ms while ordinary needs wait, 16 ms while only idle-time work
+    // does, stopped otherwise.
+    class DrainTimer : public juce::Timer
+    {
+    public:
+        explicit DrainTimer (Store& s) : store (s) {}
+        void timerCallback() override { store.drainMain(); }
+
+    private:
+        Store& store;
+    };
+
+    static constexpr int maxAttempt = 8;       // a job runs at most 9 times
+    static constexpr double idleMs = 100.0;    // quiet work waits this long after foreground work
+    static constexpr double drainPassMs = 8.0; // a drain pass stops decoding after this long
+
+    // Renders art without ever waiting. Off screen the render runs at once (decoding as needed).
+    // On screen it runs inside a Deferring scope; when something was missing the component's area
+    // is registered for a repaint, the render is queued as a job keyed by the first miss, and a
+    // null image is returned so the caller paints its fallback. Message thread.
+    template <typename Render>
+    juce::Image ask (const juce::Component& component, juce::Rectangle<int> area, Render render,
+                     bool* missed = nullptr)
+    {
+        if (missed != nullptr)
+            *missed = false;
+
+        if (component.getPeer() == nullptr)
+            return render (*this);
+
+        juce::String missKey;
+        juce::Image image;
+        {
+            const Deferring scope;
+            image = render (*this);
+            missKey = scope.missKey;
+        }
+
+        if (missKey.isEmpty())
+            return image;
+
+        await (component, area);
+        // The render caches what it makes; the job only has to run it.
+        queue (missKey, [render] (Store& s) { render (s); }, false);
+        if (missed != nullptr)
+            *missed = true;
+        return {};
+    }
+
+    // Repaints this area of the component (an empty area: all of it) after the next finished job;
+    // areas of one component are united. Message thread.
     void await (const juce::Component&, juce::Rectangle<int> area);
+    // Runs a job on the workers unless its key is queued, running, retrying or parked already.
+    // A parked job waits until the store is idle and then runs quietly. Any thread.
     void queue (const juce::String& key, Task task, bool park);
     void run (const juce::String& key, Task task, int attempt, bool quiet);
+    // Posts one drain pass to the message thread unless one is posted already. Any thread.
     void postDrain();
+    // Decodes waiting masters for about 8 ms (or one quiet master or parked job when idle), reruns
+    // the retries whose masters are ready, and rearms the drain timer. Message thread.
     void drainMain();
 
     //==============================================================================================
@@ -247,7 +304,9 @@ public:
     juce::CriticalSection lock;
     // Set by whoever posts a drain message, lowered by that message on the message thread.
     std::atomic<bool> drainPosted{false};
-    std::unique_ptr<juce::ThreadPool> pool;
+    DrainTimer drainTimer{*this};
+    // The two worker threads, made by the first accepted queue().
+    std::unique_ptr<Workers> workers;
 
 private:
     Store();
@@ -255,6 +314,10 @@ private:
     void parse (Set&);
     void releaseCheck();
     juce::Image decodeOnThisThread (const juce::String& key, const char* data, int size);
+    void runJob (const juce::String& key, const Task& task, int attempt, bool quiet);
+    // Ends a job's claim on its key; an ordinary job also leaves `pending`. Caller holds `lock`.
+    void release (const juce::String& key, bool quiet);
+    void repaintWaiters();
 
     static juce::CriticalSection& creationLock();
     // Written under creationLock() and by the destructor; read by any thread without a lock.

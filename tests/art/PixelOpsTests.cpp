@@ -1,3 +1,5 @@
+#include "ArtTestSupport.h"
+
 #include "art/PixelOps.h"
 
 #include <gtest/gtest.h>
@@ -8,22 +10,6 @@ using namespace tamsic::family::art;
 
 namespace
 {
-juce::Image noise (int w, int h, int seed, juce::Image::PixelFormat format = juce::Image::ARGB)
-{
-    juce::Random random (seed);
-    juce::Image image (format, w, h, false, juce::SoftwareImageType());
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-        {
-            const auto pick = random.nextInt (4);
-            const auto alpha = juce::uint8 (pick == 0 ? 0 : pick == 1 ? 255 : random.nextInt (256));
-            image.setPixelAt (x, y,
-                              juce::Colour (juce::uint8 (random.nextInt (256)), juce::uint8 (random.nextInt (256)),
-                                            juce::uint8 (random.nextInt (256)), alpha));
-        }
-    return image;
-}
-
 // A grey light mask as the store decodes one: opaque ARGB with equal colour bytes, a quarter dark.
 juce::Image greyMask (int w, int h, int seed)
 {

@@ -1,3 +1,5 @@
+#include "ArtTestSupport.h"
+
 #include "art/ParallelSlices.h"
 #include "art/Resample.h"
 #include "art/Taps.h"
@@ -10,24 +12,6 @@ using namespace tamsic::family::art;
 
 namespace
 {
-// A premultiplied ARGB image of random pixels, with fully transparent and fully opaque ones mixed
-// in so alpha has hard edges for the filter to ring on.
-juce::Image noise (int w, int h, int seed, juce::Image::PixelFormat format = juce::Image::ARGB)
-{
-    juce::Random random (seed);
-    juce::Image image (format, w, h, false, juce::SoftwareImageType());
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-        {
-            const auto pick = random.nextInt (4);
-            const auto alpha = juce::uint8 (pick == 0 ? 0 : pick == 1 ? 255 : random.nextInt (256));
-            image.setPixelAt (x, y,
-                              juce::Colour (juce::uint8 (random.nextInt (256)), juce::uint8 (random.nextInt (256)),
-                                            juce::uint8 (random.nextInt (256)), alpha));
-        }
-    return image;
-}
-
 std::vector<juce::uint8> bytesOf (const juce::Image& image)
 {
     const juce::Image::BitmapData d (image, juce::Image::BitmapData::readOnly);

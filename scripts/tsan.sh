@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the art store's tests with ThreadSanitizer and runs them; any report fails the run.
+# Usage: scripts/tsan.sh [build folder]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-"$root/build-tsan"}
+export TAMSIC_NO_UPDATE_CHECK=1
+export CCACHE_BASEDIR="$root"
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWISPEL_SANITIZE=thread -DWISPEL_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" --parallel "$(nproc)" --target art_tests art_xvfb_tests
+ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 900 -L '^art$'

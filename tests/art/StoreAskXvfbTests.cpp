@@ -1,0 +1,71 @@
+#include "ArtTestSupport.h"
+#include "FakeArtSet.h"
+
+#include "art/Store.h"
+#include "tests/support/XvfbDisplay.h"
+
+#include <gtest/gtest.h>
+
+using tamsic::family::art::Store;
+
+namespace
+{
+struct Painter : juce::Component
+{
+    Painter (int x)
+    {
+        setBounds (x, 0, 40, 40);
+        addToDesktop (0);
+        setVisible (true);
+    }
+    void paint (juce::Graphics&) override { ++paints; }
+    int paints = 0;
+};
+
+} // namespace
+
+TEST (StoreAsk, TwoPaintersMissingOneMasterShareOneJobAndAreBothRepaintedWithIt)
+{
+    wispel::test::ignoreXErrors();
+    auto& store = freshStore();
+    FakeArtSet art (
+        FakeArtSet::Files{{"cap_x2.png", encodedImage (filledImage (juce::Image::ARGB, 6, 6, juce::Colours::red),
+                                                       juce::PNGImageFormat())}});
+    art.registerWith (store, "ask");
+    const auto* set = store.find ("ask");
+    std::atomic<int> renders{0};
+    const auto render = [set, &renders] (Store& s)
+    {
+        ++renders;
+        return s.master (*set, "cap", 0);
+    };
+
+    Painter first (0), second (50);
+    ASSERT_TRUE (pumpUntil ([&] { return first.paints > 0 && second.paints > 0; }));
+    const auto paintedBefore = std::make_pair (first.paints, second.paints);
+
+    bool missed = false;
+    EXPECT_FALSE (store.ask (first, {}, render, &missed).isValid());
+    EXPECT_TRUE (missed);
+    EXPECT_FALSE (store.ask (second, {2, 2, 5, 5}, render, &missed).isValid());
+    EXPECT_TRUE (missed);
+    {
+        const juce::ScopedLock sl (store.lock);
+        EXPECT_EQ (store.queuedKeys, (std::set<juce::String>{"ask|cap_x2"}));
+        EXPECT_EQ (store.pending, 1);
+        EXPECT_TRUE (store.masterCache.size() == 0) << "painting decodes nothing";
+    }
+    EXPECT_EQ (store.waiters.size(), 2u);
+
+    ASSERT_TRUE (
+        pumpUntil ([&] { return first.paints > paintedBefore.first && second.paints > paintedBefore.second; }));
+    EXPECT_TRUE (store.waiters.empty());
+    // Two asks, then the job's miss and its rerun once the master was decoded.
+    EXPECT_EQ (renders.load(), 4);
+
+    EXPECT_TRUE (store.ask (first, {}, render, &missed).isValid());
+    EXPECT_FALSE (missed);
+    const juce::ScopedLock sl (store.lock);
+    EXPECT_TRUE (store.queuedKeys.empty());
+    EXPECT_EQ (store.pending, 0);
+}
