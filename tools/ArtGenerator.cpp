@@ -137,6 +137,21 @@ juce::Path circlePath (Point<float> c, float radius)
     return p;
 }
 
+// An arc of a circle, angles in radians from twelve o'clock; a full turn strokes the whole circle.
+void strokeArc (juce::Graphics& g, Point<float> c, float radius, float from, float to, Colour colour, float width)
+{
+    juce::Path arc;
+    arc.addCentredArc (c.x, c.y, radius, radius, 0.0f, from, to, true);
+    g.setColour (colour);
+    g.strokePath (arc, juce::PathStrokeType (width));
+}
+
+void strokeCircle (juce::Graphics& g, Point<float> c, float radius, Colour colour, float width)
+{
+    g.setColour (colour);
+    g.drawEllipse (c.x - radius, c.y - radius, 2.0f * radius, 2.0f * radius, width);
+}
+
 Point<float> polar (Point<float> c, float radius, float angle)
 {
     return {c.x + radius * std::sin (angle), c.y - radius * std::cos (angle)};
@@ -206,13 +221,9 @@ void drawKnobBody (juce::Graphics& g, const Knob& k, float s, bool dim)
         g.drawLine ({polar (c, R * 0.87f, a), polar (c, R * 0.985f, a)}, juce::jmax (0.6f, R * 0.018f));
     }
 
-    g.setColour (juce::Colours::black.withAlpha (0.6f));
-    g.drawEllipse (c.x - R, c.y - R, 2 * R, 2 * R, juce::jmax (0.8f, R * 0.02f));
-
-    juce::Path rim;
-    rim.addCentredArc (c.x, c.y, R * 0.975f, R * 0.975f, 0.0f, -1.2f, 1.2f, true);
-    g.setColour (juce::Colours::white.withAlpha (dim ? 0.05f : 0.10f));
-    g.strokePath (rim, juce::PathStrokeType (juce::jmax (0.6f, R * 0.02f)));
+    strokeCircle (g, c, R, juce::Colours::black.withAlpha (0.6f), juce::jmax (0.8f, R * 0.02f));
+    strokeArc (g, c, R * 0.975f, -1.2f, 1.2f, juce::Colours::white.withAlpha (dim ? 0.05f : 0.10f),
+               juce::jmax (0.6f, R * 0.02f));
 
     // Face: a slightly domed satin top, lit from above.
     const auto F = R * 0.83f;
@@ -224,18 +235,12 @@ void drawKnobBody (juce::Graphics& g, const Knob& k, float s, bool dim)
 
     for (int i = 1; i < 7; ++i)
     {
-        const auto r = F * (float)i / 7.0f;
-        g.setColour (juce::Colours::white.withAlpha (0.012f));
-        g.drawEllipse (c.x - r, c.y - r, 2 * r, 2 * r, juce::jmax (0.5f, R * 0.01f));
+        strokeCircle (g, c, F * (float)i / 7.0f, juce::Colours::white.withAlpha (0.012f), juce::jmax (0.5f, R * 0.01f));
     }
 
-    juce::Path sheen;
-    sheen.addCentredArc (c.x, c.y, F * 0.985f, F * 0.985f, 0.0f, -1.0f, 1.0f, true);
-    g.setColour (juce::Colours::white.withAlpha (dim ? 0.05f : 0.11f));
-    g.strokePath (sheen, juce::PathStrokeType (juce::jmax (0.6f, R * 0.015f)));
-
-    g.setColour (juce::Colours::black.withAlpha (0.55f));
-    g.drawEllipse (c.x - F, c.y - F, 2 * F, 2 * F, juce::jmax (0.6f, R * 0.015f));
+    strokeArc (g, c, F * 0.985f, -1.0f, 1.0f, juce::Colours::white.withAlpha (dim ? 0.05f : 0.11f),
+               juce::jmax (0.6f, R * 0.015f));
+    strokeCircle (g, c, F, juce::Colours::black.withAlpha (0.55f), juce::jmax (0.6f, R * 0.015f));
 }
 
 // The pointer of frame f, drawn so that its position in the body is pointerPos - at + cellOrigin.
@@ -247,26 +252,43 @@ void drawPointer (juce::Graphics& g, const Knob& k, float s, int f, Point<float>
     const juce::Line<float> line{polar (c, R * k.pointerFrom, a), polar (c, R * k.pointerTo, a)};
     const auto w = juce::jmax (1.0f, R * k.pointerWidth);
 
+    juce::Path stroke;
+    stroke.startNewSubPath (line.getStart());
+    stroke.lineTo (line.getEnd());
+    auto strokeOf = [] (float width)
+    { return juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded); };
+
     if (asLight)
     {
-        const float halo[][2] = {{3.2f, 0.10f}, {2.2f, 0.22f}, {1.5f, 0.45f}, {1.0f, 1.0f}};
-
-        for (const auto& [widthFactor, alpha] : halo)
+        // A soft, round-ended halo that fades outwards from the lit core.
+        const int steps = 8;
+        for (int i = steps; i > 0; --i)
         {
-            g.setColour (juce::Colours::white.withAlpha (alpha * (dim ? 0.35f : 1.0f)));
-            g.drawLine (line, w * widthFactor);
+            const auto t = (float)i / steps;
+            g.setColour (juce::Colours::white.withAlpha (0.13f * (1.0f - t) + 0.02f));
+            g.strokePath (stroke, strokeOf (w * (1.0f + 2.2f * t)));
         }
 
+        g.setColour (juce::Colours::white);
+        g.strokePath (stroke, strokeOf (w));
         return;
     }
 
-    g.setColour (juce::Colours::black.withAlpha (0.55f));
-    g.drawLine (line.withShortenedStart (-w * 0.2f).withShortenedEnd (-w * 0.2f), w * 1.7f);
+    g.setColour (juce::Colours::black.withAlpha (0.5f));
+    g.strokePath (stroke, strokeOf (w * 1.7f));
     g.setColour (knobLook (dim).pointer);
-    juce::Path p;
-    p.startNewSubPath (line.getStart());
-    p.lineTo (line.getEnd());
-    g.strokePath (p, juce::PathStrokeType (w, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.strokePath (stroke, strokeOf (w));
+}
+
+Rectangle<float> pointerBounds (const Knob& k, float s, int f, Point<float> shift)
+{
+    const Point<float> c{k.centre.x * k.frame * s + shift.x, k.centre.y * k.frame * s + shift.y};
+    const auto R = k.radius * k.frame * s;
+    const auto a = k.angleOf (f);
+    const auto halo = 0.5f * 3.2f * juce::jmax (1.0f, R * k.pointerWidth);
+    return Rectangle<float>::findAreaContainingPoints (
+               std::array<Point<float>, 2>{polar (c, R * k.pointerFrom, a), polar (c, R * k.pointerTo, a)}.data(), 2)
+        .expanded (halo);
 }
 
 struct Grid
@@ -336,6 +358,11 @@ void writeKnob (const juce::var& entry, const juce::File& out)
                 const Rectangle<int> cell{(f % grid.cols) * grid.cellW, (f / grid.cols) * grid.cellH, grid.cellW,
                                           grid.cellH};
                 const auto shift = (cell.getPosition() - grid.at[(size_t)f]).toFloat();
+
+                // The light's halo is the widest part of a pointer: it must not be cut by the cell.
+                if (!cell.toFloat().contains (pointerBounds (k, s, f, shift)))
+                    fail ("knob " + juce::String (k.px) + ", frame " + juce::String (f) +
+                          ": the pointer leaves its cell");
 
                 for (auto* sheet : {&cap, &light})
                 {
@@ -586,10 +613,7 @@ private:
             const auto r = 2.1f * s;
             g.setColour (Colour (0xff050607));
             g.fillPath (circlePath (c, r));
-            juce::Path lip;
-            lip.addCentredArc (c.x, c.y, r, r, 0.0f, pi * 0.6f, pi * 1.4f, true);
-            g.setColour (juce::Colours::white.withAlpha (0.14f));
-            g.strokePath (lip, juce::PathStrokeType (0.5f * s));
+            strokeArc (g, c, r, pi * 0.6f, pi * 1.4f, juce::Colours::white.withAlpha (0.14f), 0.5f * s);
         }
     }
 
@@ -630,13 +654,8 @@ private:
             juce::ColourGradient well (Colour (0xff0a0c0e), c.x, c.y, Colour (0xff101216), c.x, c.y + r, true);
             g.setGradientFill (well);
             g.fillPath (circlePath (c, r));
-            juce::Path lower, upper;
-            lower.addCentredArc (c.x, c.y, r, r, 0.0f, pi * 0.6f, pi * 1.4f, true);
-            upper.addCentredArc (c.x, c.y, r, r, 0.0f, -pi * 0.45f, pi * 0.45f, true);
-            g.setColour (juce::Colours::white.withAlpha (0.06f));
-            g.strokePath (lower, juce::PathStrokeType (0.7f * s));
-            g.setColour (juce::Colours::black.withAlpha (0.6f));
-            g.strokePath (upper, juce::PathStrokeType (0.8f * s));
+            strokeArc (g, c, r, pi * 0.6f, pi * 1.4f, juce::Colours::white.withAlpha (0.06f), 0.7f * s);
+            strokeArc (g, c, r, -pi * 0.45f, pi * 0.45f, juce::Colours::black.withAlpha (0.6f), 0.8f * s);
         }
     }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 // An in-memory resource table registered like an embedded art set, counting its lookups. Keep it
@@ -68,6 +69,27 @@ inline juce::Image filledImage (juce::Image::PixelFormat format, int w, int h, j
     juce::Image image (format, w, h, true, juce::SoftwareImageType());
     image.clear (image.getBounds(), colour);
     return image;
+}
+
+// Runs fn (index) on n threads released together, and joins them.
+template <typename Fn>
+void runTogether (int n, Fn&& fn)
+{
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+
+    for (int i = 0; i < n; ++i)
+        threads.emplace_back (
+            [&, i]
+            {
+                ready.fetch_add (1);
+                while (ready.load() < n)
+                    std::this_thread::yield();
+                fn (i);
+            });
+
+    for (auto& t : threads)
+        t.join();
 }
 
 // Each test starts from a store of its own: the previous one is deleted as JUCE's shutdown would.

@@ -213,22 +213,8 @@ TEST (StoreMastersWithoutMessageManager, ManyThreadsShareOneDecode)
     juce::MessageManager::deleteInstance();
 
     constexpr int threadCount = 8;
-    std::atomic<int> ready{0};
     std::array<juce::Image, threadCount> images;
-    std::vector<std::thread> threads;
-
-    for (int i = 0; i < threadCount; ++i)
-        threads.emplace_back (
-            [&, i]
-            {
-                ready.fetch_add (1);
-                while (ready.load() < threadCount)
-                    std::this_thread::yield();
-                images[(size_t)i] = store.master (*set, "big", 0);
-            });
-
-    for (auto& t : threads)
-        t.join();
+    runTogether (threadCount, [&] (int i) { images[(size_t)i] = store.master (*set, "big", 0); });
 
     juce::MessageManager::getInstance();
 

@@ -52,22 +52,8 @@ TEST (Store, SixteenThreadsCallingGetAtOnceShareOneStore)
     delete Store::getIfExists();
 
     constexpr int threadCount = 16;
-    std::atomic<int> ready{0};
     std::array<Store*, threadCount> seen{};
-    std::vector<std::thread> threads;
-
-    for (int i = 0; i < threadCount; ++i)
-        threads.emplace_back (
-            [&, i]
-            {
-                ready.fetch_add (1);
-                while (ready.load() < threadCount)
-                    std::this_thread::yield();
-                seen[(size_t)i] = &Store::get();
-            });
-
-    for (auto& t : threads)
-        t.join();
+    runTogether (threadCount, [&seen] (int i) { seen[(size_t)i] = &Store::get(); });
 
     for (auto* s : seen)
         EXPECT_EQ (s, &Store::get());
@@ -177,4 +163,28 @@ TEST (Store, FontFallsBackToTheDefaultFaceWithoutTheFamilyTypefaces)
 
     EXPECT_EQ (store.typefaces[0], nullptr);
     EXPECT_TRUE (store.fontsLoaded);
+}
+
+TEST (Store, DestructionWaitsForARunningJobBeforeFreeingWhatItUses)
+{
+    auto& store = freshStore();
+    store.pool = std::make_unique<juce::ThreadPool> (1);
+    std::atomic<bool> started{false}, finished{false};
+
+    store.pool->addJob (std::function<juce::ThreadPoolJob::JobStatus()> (
+        [&store, &started, &finished]
+        {
+            started = true;
+            juce::Thread::sleep (300);
+            store.keep (store.spriteCache, "late", solid (2, 2));
+            finished = true;
+            return juce::ThreadPoolJob::jobHasFinished;
+        }));
+
+    while (!started)
+        std::this_thread::yield();
+
+    delete &store;
+    EXPECT_TRUE (finished);
+    EXPECT_EQ (Store::getIfExists(), nullptr);
 }
