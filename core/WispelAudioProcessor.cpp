@@ -3,76 +3,490 @@
 #include "core/ParameterLayout.h"
 #include "core/StateBlob.h"
 
+#include <mutex>
+#include <tuple>
+
+namespace
+{
+constexpr int hopSize = wispel::engine::DetectorChain::hopSize;
+constexpr double pathFadeSeconds = 0.005;
+constexpr double trimRampSeconds = 0.010;
+constexpr double gainMatchRampSeconds = 0.100;
+constexpr double gainMatchSeconds = 0.4;
+constexpr int minimumBufferSamples = 65536;
+
+float decibelsToGain (float db) noexcept
+{
+    return juce::Decibels::decibelsToGain (db, -100.0f);
+}
+
+float smoothstep (float g) noexcept
+{
+    return g * g * (3.0f - 2.0f * g);
+}
+
+const juce::XmlElement* firstChildNamed (const juce::XmlElement& parent, const char* name)
+{
+    for (auto* child : parent.getChildIterator())
+        if (child->getTagName().equalsIgnoreCase (name))
+            return child;
+    return nullptr;
+}
+
+const juce::XmlElement* firstChildElement (const juce::XmlElement& parent)
+{
+    for (auto* child : parent.getChildIterator())
+        if (!child->isTextElement())
+            return child;
+    return nullptr;
+}
+} // namespace
+
 WispelAudioProcessor::WispelAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "PARAMETERS", wispel::params::createLayout())
 {
-    latencyMode = parameters.getRawParameterValue ("latencyMode");
+    const auto value = [this] (const char* id) { return parameters.getRawParameterValue (id); };
+    raw.output = value ("output");
+    raw.bypass = value ("bypass");
+    raw.bandLo = value ("bandLo");
+    raw.bandHi = value ("bandHi");
+    raw.sensitivity = value ("sensitivity");
+    raw.thresholdMode = value ("thresholdMode");
+    raw.thresholdOffset = value ("thresholdOffset");
+    raw.absThreshold = value ("absThreshold");
+    raw.amount = value ("amount");
+    raw.range = value ("range");
+    raw.style = value ("style");
+    raw.latencyMode = value ("latencyMode");
+    raw.stereoMode = value ("stereoMode");
+    raw.channelLink = value ("channelLink");
+    raw.speed = value ("speed");
+    raw.attackTrim = value ("attackTrim");
+    raw.releaseTrim = value ("releaseTrim");
+    raw.listen = value ("listen");
     bypassParameter = parameters.getParameter ("bypass");
+
     parameters.addParameterListener ("latencyMode", this);
-    for (auto& line : dryDelay)
-        line.assign ((size_t) preciseLatency, 0.0f);
     setLatencySamples (preciseLatency);
+
+    midiLearn.ensureGestures();
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+    {
+        midiLearn.startPump();
         startTimerHz (30);
+    }
 }
 
 WispelAudioProcessor::~WispelAudioProcessor()
 {
-    stopTimer();
+    // The device and the pump go first: both reach into the parameters.
+    midiLearn.shutdown();
     parameters.removeParameterListener ("latencyMode", this);
+    stopTimer();
 }
 
 bool WispelAudioProcessor::isLive() const noexcept
 {
-    return latencyMode->load (std::memory_order_relaxed) > 0.5f;
+    return raw.latencyMode->load (std::memory_order_relaxed) > 0.5f;
 }
 
-void WispelAudioProcessor::prepareToPlay (double, int)
+//==============================================================================
+void WispelAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
 {
+    outputGain.reset (newSampleRate, trimRampSeconds);
+    wetMix.reset (newSampleRate, trimRampSeconds);
+    gainMatch.reset (newSampleRate, gainMatchRampSeconds);
+    outputGain.setCurrentAndTargetValue (decibelsToGain (raw.output->load()));
+    wetMix.setCurrentAndTargetValue (raw.bypass->load() > 0.5f ? 0.0f : 1.0f);
+    gainMatch.setCurrentAndTargetValue (1.0f);
+
+    const auto outputs = juce::jlimit (1, 2, getTotalNumOutputChannels());
+    engine.prepare (newSampleRate, maximumExpectedSamplesPerBlock, outputs);
+
+    captureRing.prepare (newSampleRate);
+    displaySampleRate.store (newSampleRate);
+    sampleRate = newSampleRate;
+    sampleCounter = 0;
+    meters.playSeconds.store (0.0, std::memory_order_relaxed);
+
+    const auto n = std::max (2 * maximumExpectedSamplesPerBlock, minimumBufferSamples);
+    dryBuffer.setSize (2, n);
+    removedBuffer.setSize (2, n);
+    removedBuffer.clear();
+    scratch.assign ((size_t)n, 0.0f);
+
     for (auto& line : dryDelay)
-        std::fill (line.begin(), line.end(), 0.0f);
-    delayWrite = 0;
+        line.fill (0.0f);
+    dryDelayWrite = 0;
+
+    dryEnergy = wetEnergy = 1.0e-12;
+    energyCoefficient = (float)std::exp (-1.0 / (gainMatchSeconds * newSampleRate));
+
+    const juce::dsp::ProcessSpec spec{newSampleRate, (juce::uint32)hopSize, 1};
+    for (size_t i = 0; i < listenFilters.size(); ++i)
+    {
+        auto& filter = listenFilters[i];
+        filter.setType (i % 2 == 0 ? juce::dsp::LinkwitzRileyFilterType::lowpass
+                                   : juce::dsp::LinkwitzRileyFilterType::highpass);
+        filter.prepare (spec);
+    }
+
+    hopPhase = 0;
     setLatencySamples (isLive() ? 0 : preciseLatency);
+}
+
+//==============================================================================
+void WispelAudioProcessor::takeSnapshot() noexcept
+{
+    const auto get = [] (std::atomic<float>* v) { return v->load (std::memory_order_relaxed); };
+    auto& s = engine.settings;
+    s.bandLoHz = get (raw.bandLo);
+    s.bandHiHz = get (raw.bandHi);
+    s.absoluteThreshold = get (raw.thresholdMode) > 0.5f;
+    s.thresholdOffsetDb = get (raw.thresholdOffset);
+    s.absThresholdDb = get (raw.absThreshold);
+    s.refCalDb = refCalDb.load (std::memory_order_relaxed);
+    s.amount = get (raw.amount);
+    s.rangeDb = get (raw.range);
+    s.marginOffsetDb = -2.0f;
+    s.sensitivity = get (raw.sensitivity);
+    s.style = (int)get (raw.style);
+    s.live = get (raw.latencyMode) > 0.5f;
+    s.stereoMode = (int)get (raw.stereoMode);
+    s.channelLink = get (raw.channelLink);
+    s.speed = get (raw.speed);
+    s.attackTrim = get (raw.attackTrim);
+    s.releaseTrim = get (raw.releaseTrim);
+    s.voiceFloorDb = voiceFloorDb;
+    s.legacyTiming = legacyTiming.load (std::memory_order_relaxed);
+
+    engine.detector.setSettings (s);
+    s.binHz = (float)(sampleRate / wispel::engine::DetectorChain::fftSize);
+    std::tie (s.loBin, s.hiBin) = wispel::engine::DetectorChain::bandBins (s.bandLoHz, s.bandHiHz, engine.binHz);
+
+    // Speed halves or doubles both times every 50 %; the trims shift each on its own.
+    const auto speedScale = std::exp2 (-s.speed / 50.0f);
+    auto attackMs = 0.8f * speedScale * std::exp2 (s.attackTrim / 50.0f);
+    auto releaseMs = 10.0f * speedScale * std::exp2 (s.releaseTrim / 50.0f);
+    attackMs = juce::jlimit (0.2f, s.legacyTiming ? 2.0f : 3.2f, attackMs);
+    releaseMs = s.legacyTiming ? juce::jlimit (4.0f, 30.0f, releaseMs) : juce::jlimit (2.5f, 40.0f, releaseMs);
+    const auto hopSeconds = hopSize / sampleRate;
+    engine.attackCoef = (float)std::exp (-hopSeconds / (attackMs / 1000.0));
+    engine.releaseCoef = (float)std::exp (-hopSeconds / (releaseMs / 1000.0));
+}
+
+void WispelAudioProcessor::switchPaths() noexcept
+{
+    using Engine = wispel::engine::WispelEngine;
+    auto& e = engine;
+    const auto live = e.settings.live;
+    const auto style = e.settings.style;
+
+    if (!e.initialised)
+    {
+        e.liveInUse = e.liveTarget = live;
+        e.styleInUse = e.styleTarget = style;
+        return;
+    }
+
+    // Split and Surgical share the Live crossover; in Precise a style only changes the mask.
+    const auto fadeNeeded = live != e.liveInUse || (live && style != e.styleInUse &&
+                                                    (style == Engine::smooth || e.styleInUse == Engine::smooth));
+    if (fadeNeeded)
+    {
+        e.liveTarget = live;
+        e.styleTarget = style;
+        if (e.fadeState == 0)
+            e.fadeState = 1;
+    }
+    else if (e.fadeState == 0)
+    {
+        e.styleInUse = style;
+    }
 }
 
 void WispelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
-    const auto inputs = getTotalNumInputChannels();
-    const auto outputs = getTotalNumOutputChannels();
+    const auto numIn = getTotalNumInputChannels();
+    const auto numOut = getTotalNumOutputChannels();
     const auto numSamples = buffer.getNumSamples();
+    const auto inputIsClear = buffer.hasBeenCleared();
 
-    // Mono in, stereo out: the second output carries the single input.
-    if (inputs == 1 && outputs > 1)
+    if (numIn == 1 && numOut == 2 && numSamples > 0 && buffer.getNumChannels() >= 2 && !inputIsClear)
         buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
-    for (auto ch = juce::jmax (inputs, juce::jmin (outputs, 2)); ch < outputs; ++ch)
-        buffer.clear (ch, 0, numSamples);
 
-    if (isLive())
-        return;
+    outputGain.setTargetValue (decibelsToGain (raw.output->load (std::memory_order_relaxed)));
+    wetMix.setTargetValue (raw.bypass->load (std::memory_order_relaxed) > 0.5f ? 0.0f : 1.0f);
 
-    const auto channels = juce::jmin (buffer.getNumChannels(), 2);
-    auto write = delayWrite;
-    for (int ch = 0; ch < channels; ++ch)
+    takeSnapshot();
+    switchPaths();
+
+    const auto listen = juce::jlimit (0, 3, (int)raw.listen->load (std::memory_order_relaxed));
+    if (listen == listenBand || listen == listenVoice)
     {
-        auto& line = dryDelay[(size_t) ch];
-        auto* data = buffer.getWritePointer (ch);
-        write = delayWrite;
-        for (int i = 0; i < numSamples; ++i)
+        // The filter design breaks down at Nyquist, and the band's high edge may reach it at low rates.
+        const auto limit = [this] (float hz) { return juce::jlimit (2.0f, (float)(0.49 * sampleRate), hz); };
+        const auto lo = limit (engine.settings.bandLoHz);
+        const auto hi = limit (engine.settings.bandHiHz);
+        for (size_t i = 0; i < listenFilters.size(); ++i)
+            listenFilters[i].setCutoffFrequency (i % 4 < 2 ? lo : hi);
+    }
+
+    const auto dryIsPrecise = !engine.liveInUse;
+    const auto channels = juce::jmin (numOut, 2, buffer.getNumChannels());
+    const auto pieceSize = juce::jmin (dryBuffer.getNumSamples(), (int)scratch.size());
+    drySum = wetSum = 0.0;
+
+    if (channels > 0 && pieceSize > 0)
+    {
+        for (int start = 0; start < numSamples; start += pieceSize)
         {
-            const auto delayed = line[(size_t) write];
-            line[(size_t) write] = data[i];
-            data[i] = delayed;
-            if (++write == preciseLatency)
-                write = 0;
+            engine.initialised = true;
+            processPiece (buffer, start, juce::jmin (pieceSize, numSamples - start), channels, inputIsClear, listen,
+                          dryIsPrecise);
         }
     }
-    delayWrite = write;
+
+    meters.gainReductionDb.store (engine.gainReductionDb, std::memory_order_relaxed);
+    meters.rideDb.store (engine.detector.lastFrame.thresholdDb, std::memory_order_relaxed);
+    updateGainMatch (numSamples, numOut);
+    sampleCounter += numSamples;
+    meters.playSeconds.store ((double)sampleCounter / sampleRate, std::memory_order_relaxed);
 }
 
+void WispelAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int start, int numSamples, int numChannels,
+                                         bool inputIsClear, int listen, bool dryIsPrecise) noexcept
+{
+    for (int c = 0; c < numChannels; ++c)
+    {
+        if (inputIsClear)
+            dryBuffer.clear (c, 0, numSamples);
+        else
+            dryBuffer.copyFrom (c, 0, buffer, c, start, numSamples);
+    }
+
+    auto* left = buffer.getWritePointer (0, start);
+    auto* right = numChannels > 1 ? buffer.getWritePointer (1, start) : nullptr;
+    const auto wantRemoved = listen == listenRemoved;
+    auto* removedLeft = removedBuffer.getWritePointer (0);
+    auto* removedRight = removedBuffer.getWritePointer (1);
+
+    for (int offset = 0; offset < numSamples;)
+    {
+        const auto count = juce::jmin (numSamples - offset, hopSize - hopPhase);
+        processChunk (left + offset, right != nullptr ? right + offset : nullptr, count,
+                      wantRemoved ? removedLeft + offset : nullptr,
+                      wantRemoved && right != nullptr ? removedRight + offset : nullptr);
+        offset += count;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+        scratch[(size_t)i] = right != nullptr ? 0.5f * (left[i] + right[i]) : left[i];
+    wetTap.push (scratch.data(), numSamples);
+
+    outputStage (buffer, start, numSamples, numChannels, listen, dryIsPrecise);
+    // Kept current in both paths, so a switch to Precise never plays stale audio.
+    dryDelayWrite = (dryDelayWrite + numSamples) % preciseLatency;
+
+    dryTap.push (scratch.data(), numSamples);
+    captureRing.push (scratch.data(), numSamples);
+}
+
+void WispelAudioProcessor::processChunk (float* left, float* right, int count, float* removedLeft,
+                                         float* removedRight) noexcept
+{
+    auto& e = engine;
+    const auto* r = right != nullptr ? right : left;
+    const auto sides = e.settings.stereoMode == 2;
+    auto* input = e.detectorInput.data();
+    for (int i = 0; i < count; ++i)
+        input[i] = sides ? 0.5f * (left[i] - r[i]) : 0.5f * (left[i] + r[i]);
+
+    e.detector.processBlock (input, count);
+    hopPhase = (hopPhase + count) % hopSize;
+    const auto frameDone = hopPhase == 0;
+
+    // Per-frame work runs once per detector hop, however the host splits its blocks.
+    if (frameDone)
+    {
+        const auto& f = e.detector.lastFrame;
+        const auto gr = std::min (std::max (f.bandLevelDb - f.voicePeakDb - voiceFloorDb, 0.0f), f.reductionDb);
+        e.gainReductionDb = gr;
+        if (!e.liveInUse)
+            e.updateMask (gr);
+        e.captureEvents();
+    }
+
+    renderStereoMode (left, right, count, removedLeft, removedRight);
+    applyFade (left, right, count);
+
+    // The Live gain follows the frame from the next hop on; a hop split by a block edge renders
+    // with the same gain throughout.
+    if (frameDone)
+        e.advanceLiveReduction();
+}
+
+void WispelAudioProcessor::renderStereoMode (float* left, float* right, int count, float* removedLeft,
+                                             float* removedRight) noexcept
+{
+    auto& e = engine;
+    const auto mode = e.settings.stereoMode;
+    if (right == nullptr || mode == 0)
+    {
+        e.renderPath (left, count, 0, removedLeft);
+        if (right != nullptr)
+            e.renderPath (right, count, 1, removedRight);
+        return;
+    }
+
+    const auto sides = mode == 2;
+    auto* focus = e.focus.data();
+    auto* other = e.other.data();
+    for (int i = 0; i < count; ++i)
+    {
+        const auto mid = 0.5f * (left[i] + right[i]);
+        const auto side = 0.5f * (left[i] - right[i]);
+        focus[i] = sides ? side : mid;
+        other[i] = sides ? mid : side;
+    }
+
+    auto* removedFocus = removedLeft != nullptr ? e.removedFocus.data() : nullptr;
+    e.renderPath (focus, count, 0, removedFocus);
+
+    // The unprocessed signal waits for the rendered one in Precise; the line is fed in Live too, so
+    // a switch to Precise never brings back stale audio.
+    const auto delayOther = !e.liveInUse;
+    auto& line = e.otherDelay;
+    auto index = e.otherDelayIndex;
+    for (int i = 0; i < count; ++i)
+    {
+        const auto delayed = line[(size_t)index];
+        line[(size_t)index] = other[i];
+        if (delayOther)
+            other[i] = delayed;
+        if (++index == preciseLatency)
+            index = 0;
+    }
+    e.otherDelayIndex = index;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto mid = sides ? other[i] : focus[i];
+        const auto side = sides ? focus[i] : other[i];
+        left[i] = mid + side;
+        right[i] = mid - side;
+    }
+
+    if (removedFocus != nullptr)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            removedLeft[i] = removedFocus[i];
+            if (removedRight != nullptr)
+                removedRight[i] = sides ? -removedFocus[i] : removedFocus[i];
+        }
+    }
+}
+
+void WispelAudioProcessor::applyFade (float* left, float* right, int count) noexcept
+{
+    auto& e = engine;
+    if (e.fadeState == 0)
+        return;
+
+    const auto step = (float)(1.0 / (pathFadeSeconds * sampleRate));
+    for (int i = 0; i < count; ++i)
+    {
+        if (e.fadeState == 1)
+        {
+            e.fadeGain -= step;
+            if (e.fadeGain <= 0.0f)
+            {
+                e.fadeGain = 0.0f;
+                e.liveInUse = e.liveTarget;
+                e.styleInUse = e.styleTarget;
+                e.resetPaths();
+                e.fadeState = 2;
+            }
+        }
+        else if (e.fadeState == 2)
+        {
+            e.fadeGain += step;
+            if (e.fadeGain >= 1.0f)
+            {
+                e.fadeGain = 1.0f;
+                e.fadeState = 0;
+            }
+        }
+
+        const auto g = smoothstep (e.fadeGain);
+        left[i] *= g;
+        if (right != nullptr)
+            right[i] *= g;
+    }
+}
+
+void WispelAudioProcessor::outputStage (juce::AudioBuffer<float>& buffer, int start, int numSamples, int numChannels,
+                                        int listen, bool dryIsPrecise) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto g = outputGain.getNextValue();
+        const auto m = wetMix.getNextValue();
+        const auto k = gainMatch.getNextValue();
+        const auto slot = (dryDelayWrite + i) % preciseLatency;
+        float dryMono = 0.0f;
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            auto dry = dryBuffer.getSample (c, i);
+            auto& delayed = dryDelay[(size_t)c][(size_t)slot];
+            std::swap (dry, delayed);
+            if (!dryIsPrecise)
+                dry = delayed;
+
+            auto* out = buffer.getWritePointer (c, start);
+            const auto wet = out[i];
+            drySum += (double)dry * dry;
+            wetSum += (double)(g * wet) * (g * wet);
+
+            auto* filters = listenFilters.data() + 4 * c;
+            switch (listen)
+            {
+            case listenBand:
+                out[i] = filters[2].processSample (0, filters[1].processSample (0, dry));
+                break;
+            case listenVoice:
+                out[i] = filters[0].processSample (0, dry) + filters[3].processSample (0, dry);
+                break;
+            case listenRemoved:
+                out[i] = g * (dry + removedBuffer.getSample (c, i) - wet);
+                break;
+            default:
+                out[i] = m * g * wet + (1.0f - m) * k * dry;
+                break;
+            }
+            dryMono += dry;
+        }
+        scratch[(size_t)i] = dryMono / (float)numChannels;
+    }
+}
+
+void WispelAudioProcessor::updateGainMatch (int numSamples, int numChannels) noexcept
+{
+    const auto total = (double)juce::jmax (1, numChannels * numSamples);
+    const auto a = 1.0 - std::pow ((double)energyCoefficient, (double)numSamples);
+    dryEnergy += a * (drySum / total - dryEnergy);
+    wetEnergy += a * (wetSum / total - wetEnergy);
+    if (dryEnergy > 1.0e-10 && wetEnergy > 1.0e-10)
+        gainMatch.setTargetValue ((float)juce::jlimit (0.7, 1.4, std::sqrt (wetEnergy / dryEnergy)));
+}
+
+//==============================================================================
 juce::AudioProcessorEditor* WispelAudioProcessor::createEditor()
 {
     return new juce::GenericAudioProcessorEditor (*this);
@@ -80,17 +494,61 @@ juce::AudioProcessorEditor* WispelAudioProcessor::createEditor()
 
 void WispelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (auto xml = parameters.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
+    const std::scoped_lock hold (stateLock);
+
+    juce::XmlElement root ("WISPEL");
+    root.setAttribute ("stateVersion", legacyTiming.load() ? 1 : 2);
+    root.setAttribute ("refCalDb", (double)refCalDb.load());
+    root.setAttribute ("abLive", abLive ? "A" : "B");
+
+    const auto shown = shownPreset.get();
+    if (shown.factoryIndex >= 0)
+        root.setAttribute ("tmskShownPreset", shown.factoryIndex);
+    if (shown.userName.isNotEmpty())
+        root.setAttribute ("tmskShownUserPreset", shown.userName);
+
+    if (auto params = parameters.copyState().createXml())
+        root.addChildElement (params.release());
+    if (otherSlot.isValid())
+        if (auto other = otherSlot.createXml())
+            root.createNewChildElement ("AB_OTHER")->addChildElement (other.release());
+
+    copyXmlToBinary (root, destData);
 }
 
 void WispelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (auto xml = wispel::readStateBlob (data, sizeInBytes))
-        if (xml->hasTagName (parameters.state.getType()))
-            parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    const auto xml = wispel::readStateBlob (data, sizeInBytes);
+    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase ("WISPEL"))
+        return;
+
+    const std::scoped_lock hold (stateLock);
+
+    legacyTiming.store (!xml->hasAttribute ("stateVersion") || xml->getIntAttribute ("stateVersion") < 2);
+
+    // A damaged number must not reach the threshold: NaN there silences nothing and poisons the audio.
+    const auto cal = xml->getDoubleAttribute ("refCalDb", 0.0);
+    refCalDb.store (std::isfinite (cal) ? (float)cal : 0.0f);
+
+    if (const auto* params = firstChildNamed (*xml, "PARAMETERS"))
+    {
+        parameters.replaceState (juce::ValueTree::fromXml (*params));
+        midiLearn.stateRestored();
+    }
+
+    abLive = !xml->getStringAttribute ("abLive").equalsIgnoreCase ("B");
+
+    otherSlot = {};
+    if (const auto* ab = firstChildNamed (*xml, "AB_OTHER"))
+        if (const auto* slot = firstChildElement (*ab))
+            otherSlot = juce::ValueTree::fromXml (*slot);
+
+    const auto index = xml->getIntAttribute ("tmskShownPreset", -1);
+    shownPreset.set (index < 0 ? -1 : index, xml->getStringAttribute ("tmskShownUserPreset"));
+    shownPreset.generation.fetch_add (1);
 }
 
+//==============================================================================
 bool WispelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto in = layouts.getMainInputChannelSet();
@@ -98,9 +556,9 @@ bool WispelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
     const auto monoOrStereo = [] (const juce::AudioChannelSet& set)
     { return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo(); };
 
-    if (! monoOrStereo (in) || ! monoOrStereo (out))
+    if (!monoOrStereo (in) || !monoOrStereo (out))
         return false;
-    return ! (in == juce::AudioChannelSet::stereo() && out == juce::AudioChannelSet::mono());
+    return !(in == juce::AudioChannelSet::stereo() && out == juce::AudioChannelSet::mono());
 }
 
 void WispelAudioProcessor::parameterChanged (const juce::String& parameterID, float)

@@ -1,24 +1,34 @@
 #pragma once
 
 #include "art/ProductScope.h"
+#include "core/CaptureRing.h"
+#include "core/DisplayTap.h"
+#include "core/Meters.h"
+#include "core/MidiLearn.h"
 #include "core/ShownPreset.h"
+#include "core/WispelEngine.h"
 #include "toolkit/RecursivePiMutex.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <atomic>
 #include <vector>
 
 // The plug-in instance the host creates, one per insert. Reports 191 samples of latency in the
-// Precise mode and none in Live; the audio thread takes no lock and does not allocate.
-class WispelAudioProcessor : public juce::AudioProcessor,
-                             public juce::AudioProcessorValueTreeState::Listener,
-                             private juce::Timer
+// Precise mode and none in Live. The audio thread takes no lock and does not allocate; state save
+// and restore, MIDI learn and the editor's A/B actions share stateLock. Outlives its editor.
+class alignas (64) WispelAudioProcessor : public juce::AudioProcessor,
+                                          public juce::AudioProcessorValueTreeState::Listener,
+                                          private juce::Timer
 {
 public:
-    static constexpr int preciseLatency = 191;
+    static constexpr int preciseLatency = wispel::engine::WispelEngine::latency;
     using ShownPreset = wispel::ShownPreset;
+    using DisplayTap = wispel::DisplayTap;
+    using CaptureRing = wispel::CaptureRing;
+    using Meters = wispel::Meters;
 
     WispelAudioProcessor();
     ~WispelAudioProcessor() override;
@@ -54,26 +64,105 @@ public:
     juce::AudioProcessorValueTreeState& getParameters() noexcept { return parameters; }
 
     ShownPreset shownPreset;
-    brenn5::RecursivePiMutex stateLock;
+    juce::AudioProcessorValueTreeState parameters;
+
+    DisplayTap dryTap; // time-aligned dry mono
+    DisplayTap wetTap; // processed mono before listen, trim and bypass
+    CaptureRing captureRing;
+    Meters meters;
+    std::atomic<float> refCalDb{0.0f}; // written by Learn and state restore, read by the audio thread
+    static constexpr float voiceFloorDb = -10.0f;
+
+    wispel::engine::WispelEngine engine;
+    std::atomic<double> displaySampleRate{48000.0}; // written by prepareToPlay, read by the editor
 
 private:
-    void timerCallback() override;
+    tamsic::family::art::ProductScope artHold;
 
-    // Keeps the shared art caches while this instance lives.
-    tamsic::family::art::ProductScope artScope;
+public:
+    std::atomic<bool> legacyTiming{false}; // written by state restore, read by the audio thread
+    bool abLive = true;                    // under stateLock
+    brenn5::RecursivePiMutex stateLock;
+    tamsic::midi::MidiLearn midiLearn{parameters, stateLock, "Wispel"};
+    juce::ValueTree otherSlot; // the inactive A/B slot's parameter tree, under stateLock
+
+private:
+    struct RawValues
+    {
+        std::atomic<float>* output = nullptr;
+        std::atomic<float>* bypass = nullptr;
+        std::atomic<float>* bandLo = nullptr;
+        std::atomic<float>* bandHi = nullptr;
+        std::atomic<float>* sensitivity = nullptr;
+        std::atomic<float>* thresholdMode = nullptr;
+        std::atomic<float>* thresholdOffset = nullptr;
+        std::atomic<float>* absThreshold = nullptr;
+        std::atomic<float>* amount = nullptr;
+        std::atomic<float>* range = nullptr;
+        std::atomic<float>* style = nullptr;
+        std::atomic<float>* latencyMode = nullptr;
+        std::atomic<float>* stereoMode = nullptr;
+        std::atomic<float>* channelLink = nullptr;
+        std::atomic<float>* speed = nullptr;
+        std::atomic<float>* attackTrim = nullptr;
+        std::atomic<float>* releaseTrim = nullptr;
+        std::atomic<float>* listen = nullptr;
+    };
+
+    enum Listen
+    {
+        listenOff = 0,
+        listenBand = 1,
+        listenVoice = 2,
+        listenRemoved = 3
+    };
+
+    void timerCallback() override;
     void updateLatency();
     bool isLive() const noexcept;
 
-    juce::AudioProcessorValueTreeState parameters;
-    std::atomic<float>* latencyMode = nullptr;
+    void takeSnapshot() noexcept;
+    void switchPaths() noexcept;
+    void processPiece (juce::AudioBuffer<float>& buffer, int start, int numSamples, int numChannels, bool inputIsClear,
+                       int listen, bool dryIsPrecise) noexcept;
+    void processChunk (float* left, float* right, int count, float* removedLeft, float* removedRight) noexcept;
+    void renderStereoMode (float* left, float* right, int count, float* removedLeft, float* removedRight) noexcept;
+    void applyFade (float* left, float* right, int count) noexcept;
+    void outputStage (juce::AudioBuffer<float>& buffer, int start, int numSamples, int numChannels, int listen,
+                      bool dryIsPrecise) noexcept;
+    void updateGainMatch (int numSamples, int numChannels) noexcept;
+
+    RawValues raw;
     juce::RangedAudioParameter* bypassParameter = nullptr;
+
+    juce::SmoothedValue<float> outputGain{1.0f}; // output trim
+    juce::SmoothedValue<float> wetMix{1.0f};     // wet share of the bypass crossfade
+    juce::SmoothedValue<float> gainMatch{1.0f};  // level match of the dry path
+
+    std::vector<float> scratch = std::vector<float> (8192, 0.0f);
+    juce::int64 sampleCounter = 0;
+    double sampleRate = 48000.0;
+    juce::AudioBuffer<float> dryBuffer{2, 8192};
+    juce::AudioBuffer<float> removedBuffer{2, 8192};
+
+    std::array<std::array<float, preciseLatency>, 2> dryDelay{};
+    int dryDelayWrite = 0;
+
+    double dryEnergy = 1.0e-12;
+    double wetEnergy = 1.0e-12;
+    float energyCoefficient = 0.999f;
+    double drySum = 0.0, wetSum = 0.0; // this block's energy sums
+
+    // Per channel: low-pass and high-pass at the band's low edge, then at its high edge.
+    std::array<juce::dsp::LinkwitzRileyFilter<float>, 8> listenFilters;
+
+    // Samples since the detector's last frame: chunks end on frame boundaries, so per-frame work
+    // does not depend on how the host slices the audio.
+    int hopPhase = 0;
 
     // Set by the latency listener on any thread, polled by the message thread: posting a message
     // from the audio thread would take a lock.
-    std::atomic<bool> latencyChangePending { false };
-
-    std::array<std::vector<float>, 2> dryDelay;
-    int delayWrite = 0;
+    std::atomic<bool> latencyChangePending{false};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WispelAudioProcessor)
 };

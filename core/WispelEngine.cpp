@@ -306,6 +306,12 @@ float WispelEngine::limitCutoff (float hz) const noexcept
     return juce::jlimit (minCutoffHz, (float)(maxCutoffRatio * sampleRate), hz);
 }
 
+void WispelEngine::advanceLiveReduction() noexcept
+{
+    const auto c = gainReductionDb > liveReductionDb ? attackCoef : releaseCoef;
+    liveReductionDb = c * liveReductionDb + (1.0f - c) * gainReductionDb;
+}
+
 void WispelEngine::renderPath (float* samples, int count, int channel, float* removed) noexcept
 {
     channel = juce::jlimit (0, maxChannels - 1, channel);
@@ -316,12 +322,6 @@ void WispelEngine::renderPath (float* samples, int count, int channel, float* re
         if (removed != nullptr)
             std::fill (removed, removed + count, 0.0f);
         return;
-    }
-
-    if (channel == 0)
-    {
-        const auto c = gainReductionDb > liveReductionDb ? attackCoef : releaseCoef;
-        liveReductionDb = c * liveReductionDb + (1.0f - c) * gainReductionDb;
     }
 
     if (styleInUse == smooth)

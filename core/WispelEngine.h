@@ -61,6 +61,10 @@ public:
     // receives the path's removed-signal output.
     void renderPath (float* samples, int count, int channel, float* removed) noexcept;
 
+    // Live: moves liveReductionDb one detector hop towards gainReductionDb. Run once per hop, not
+    // per render call, so the timing does not depend on how the host slices its blocks.
+    void advanceLiveReduction() noexcept;
+
     // Clears both Fourier stages and every Live filter state; masks, reductions and detector stay.
     void resetPaths() noexcept;
 

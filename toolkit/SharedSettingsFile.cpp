@@ -1,5 +1,7 @@
 #include "toolkit/SharedSettingsFile.h"
 
+#include "toolkit/OutsideText.h"
+
 #include <juce_events/juce_events.h>
 
 #include <mutex>
@@ -61,7 +63,7 @@ namespace
             auto* entry = document.createNewChildElement ("VALUE");
             entry->setAttribute ("name", properties.getAllKeys()[i]);
             // As JUCE stores it: a value that parses as XML is kept as an element.
-            if (auto element = juce::parseXML (properties.getAllValues()[i]))
+            if (auto element = parseOutsideXml (properties.getAllValues()[i]))
                 entry->addChildElement (element.release());
             else
                 entry->setAttribute ("val", properties.getAllValues()[i]);
@@ -83,6 +85,17 @@ namespace
 
         file.setNeedsToBeSaved (false);
         return true;
+    }
+
+    // JUCE reads these files with a UTF-8 decoder that runs past the end of a truncated sequence and
+    // an XML parser that never returns on some malformed documents: a file reaches JUCE only after
+    // our own reading accepts it. An empty or missing file is harmless.
+    bool juceMayRead (const juce::File& file)
+    {
+        if (! file.existsAsFile() || file.getSize() == 0)
+            return true;
+        const auto text = readUtf8File (file);
+        return text.has_value() && parseOutsideXml (*text) != nullptr;
     }
 
     bool isMessageThreadOnlyKey (const juce::String& key)
@@ -120,10 +133,18 @@ void SharedSettingsFile::openFiles()
     if (userFile != nullptr)
         return;
 
+    // JUCE reads a file as it opens it. A user file it may not read stays unopened (no settings, and
+    // writes fail) until it is mended; an all-users file it may not read is not consulted.
+    const auto userPath = settingsFile (options);
+    if (! juceMayRead (userPath))
+        return;
+
     auto allUsers = options;
     allUsers.commonToAllUsers = true;
-    allUsersFile = std::make_unique<juce::PropertiesFile> (settingsFile (allUsers), allUsers);
-    userFile = std::make_unique<juce::PropertiesFile> (settingsFile (options), options);
+    const auto allUsersPath = settingsFile (allUsers);
+    if (juceMayRead (allUsersPath))
+        allUsersFile = std::make_unique<juce::PropertiesFile> (allUsersPath, allUsers);
+    userFile = std::make_unique<juce::PropertiesFile> (userPath, options);
     userFile->setFallbackPropertySet (allUsersFile.get());
 }
 
@@ -147,7 +168,7 @@ bool SharedSettingsFile::reloadReplacing (juce::PropertiesFile& file)
     if (onDisk.existsAsFile() && onDisk.getSize() == 0)
         return true;
 
-    if (file.reload())
+    if (juceMayRead (onDisk) && file.reload())
         return true;
 
     properties = previous;

@@ -84,6 +84,8 @@ Render render (WispelEngine& engine, std::vector<float> left, std::vector<float>
         engine.gainReductionDb = gr;
         if (!engine.liveInUse)
             engine.updateMask (gr);
+        else
+            engine.advanceLiveReduction();
         engine.captureEvents();
         engine.renderPath (out.left.data() + pos, k, 0, out.removedLeft.data() + pos);
         engine.renderPath (out.right.data() + pos, k, 1, out.removedRight.data() + pos);

@@ -44,7 +44,6 @@ protected:
         format->findAllTypesForFile (found, id);
         ASSERT_FALSE (found.isEmpty()) << "no plug-in found in " << GetParam().path;
 
-        juce::String error;
         instance = formats.createPluginInstance (*found[0], sampleRate, blockSize, error);
         ASSERT_NE (instance, nullptr) << error;
     }
@@ -53,6 +52,7 @@ protected:
 
     juce::AudioPluginFormatManager formats;
     std::unique_ptr<juce::AudioPluginInstance> instance;
+    juce::String error;
 };
 
 void setParameter (juce::AudioPluginInstance& plugin, const char* name, float normalised)
@@ -64,6 +64,21 @@ void setParameter (juce::AudioPluginInstance& plugin, const char* name, float no
             return;
         }
     FAIL() << "no parameter " << name;
+}
+
+// An LV2 host and plug-in trade parameter values only in the plug-in's run call.
+void exchangeParameters (juce::AudioPluginInstance& plugin)
+{
+    plugin.prepareToPlay (sampleRate, blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 4; ++i)
+    {
+        buffer.clear();
+        plugin.processBlock (buffer, midi);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+    plugin.releaseResources();
 }
 
 // Runs a click through the instance and returns the index at which it comes out.
@@ -141,6 +156,9 @@ TEST_P (HostedPlugin, ReportsItsLatencyAndDelaysAudioByIt)
 TEST_P (HostedPlugin, LiveModeReportsNoLatencyAfterTheChangeReachesTheMessageThread)
 {
     instance->prepareToPlay (sampleRate, blockSize);
+    // The Smooth style's Live shelf is the identity at rest; the crossover of the other styles
+    // would turn the click's phase and move its peak.
+    setParameter (*instance, "Style", 0.0f);
     setParameter (*instance, "Latency Mode", 1.0f);
 
     juce::AudioBuffer<float> buffer (2, blockSize);
@@ -154,6 +172,39 @@ TEST_P (HostedPlugin, LiveModeReportsNoLatencyAfterTheChangeReachesTheMessageThr
     EXPECT_EQ (instance->getLatencySamples(), 0);
     EXPECT_EQ (delayOfClick (*instance), 0);
     instance->releaseResources();
+}
+
+TEST_P (HostedPlugin, StateSavedFromOneInstanceRestoresIntoAnother)
+{
+    // Legal values off every default: a step or choice index, not a point between two.
+    std::vector<float> saved;
+    for (auto* p : instance->getParameters())
+    {
+        const auto steps = p->getNumSteps();
+        const auto target = p->getDefaultValue() > 0.5f ? 0.25f : 0.75f;
+        p->setValueNotifyingHost (steps > 1 && steps < 1000 ? std::round (target * (float) (steps - 1)) / (float) (steps - 1)
+                                                            : target);
+        saved.push_back (p->getValue());
+    }
+    exchangeParameters (*instance);
+    juce::MemoryBlock state;
+    instance->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 8u);
+
+    auto other = formats.createPluginInstance (instance->getPluginDescription(), sampleRate, blockSize, error);
+    ASSERT_NE (other, nullptr) << error;
+    other->setStateInformation (state.getData(), (int) state.getSize());
+    exchangeParameters (*other);
+
+    const auto& restored = other->getParameters();
+    ASSERT_EQ (restored.size(), (int) saved.size());
+    for (int i = 0; i < restored.size(); ++i)
+    {
+        // LV2 carries bypass on the host's "enabled" port, which is the host's to keep, not the state's.
+        if (isLv2() && restored[i]->getName (64) == "Bypass")
+            continue;
+        EXPECT_NEAR (restored[i]->getValue(), saved[(size_t) i], 1.0e-4f) << restored[i]->getName (64);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::ValuesIn (bundles),

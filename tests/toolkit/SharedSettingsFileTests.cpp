@@ -323,3 +323,40 @@ TEST (SharedSettingsFileProcesses, TwoProcessesWritingDifferentKeysKeepEveryKey)
         EXPECT_EQ (disk["child." + juce::String (i)], juce::String (i));
     }
 }
+
+TEST_F (SettingsFixture, AFileJuceCannotReadSafelyIsRefusedAndLeftAsItIs)
+{
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        // JUCE's decoder reads past the end of the file's buffer on this one
+        { "truncated UTF-8", "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"a\" val=\"\xe3" },
+        // and its parser never returns on this one
+        { "processing instruction in content", "<PROPERTIES><VALUE name=\"a\"><B<?x y?>\n?>text</VALUE></PROPERTIES>" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (settings.setValue ("before", "kept in memory"));
+        ASSERT_TRUE (settingsFile().replaceWithData (c.bytes.data(), c.bytes.size()));
+
+        EXPECT_FALSE (settings.setValue ("after", "new"));
+        EXPECT_EQ (inMemory (settings, "before"), "kept in memory");
+
+        // A process that opens the file only now finds no settings and cannot write either.
+        SharedSettingsFile opener;
+        EXPECT_EQ (opener.getUserSettings(), nullptr);
+        juce::NamedValueSet values;
+        values.set ("showTooltips", 1);
+        EXPECT_FALSE (opener.update (values));
+
+        juce::MemoryBlock after;
+        ASSERT_TRUE (settingsFile().loadFileAsData (after));
+        EXPECT_EQ (std::string (static_cast<const char*> (after.getData()), after.getSize()), c.bytes);
+        settingsFile().deleteFile();
+    }
+}
