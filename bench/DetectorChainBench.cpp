@@ -1,8 +1,7 @@
+#include "bench/BenchSignal.h"
 #include "core/DetectorChain.h"
 
 #include <benchmark/benchmark.h>
-
-#include <cmath>
 
 // Detector cost per sample at 48 kHz on a voice-like signal with esses, so every path of the frame
 // analysis and the event segmentation runs.
@@ -10,17 +9,7 @@ static void detectorProcessBlock (benchmark::State& state)
 {
     constexpr double fs = 48000.0;
     const auto blockSize = (int)state.range (0);
-    std::vector<float> signal ((size_t)fs * 2);
-    juce::Random random (7);
-    for (size_t i = 0; i < signal.size(); ++i)
-    {
-        const auto t = (double)i / fs;
-        auto v = 0.2 * std::sin (juce::MathConstants<double>::twoPi * 170.0 * t) +
-                 0.1 * std::sin (juce::MathConstants<double>::twoPi * 510.0 * t);
-        if (std::fmod (t, 0.4) < 0.08)
-            v += 0.2 * (random.nextFloat() * 2.0f - 1.0f);
-        signal[i] = (float)v;
-    }
+    const auto signal = wispel::bench::voiceWithBursts (fs, 0.2);
 
     wispel::engine::DetectorChain detector;
     detector.prepare (fs, false);

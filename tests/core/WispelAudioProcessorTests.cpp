@@ -264,6 +264,25 @@ TEST (WispelAudioProcessor, ListenModesIsolateTheBandTheVoiceOrWhatWasRemoved)
     EXPECT_GT (db (inGap (voiceOut) / inGap (bandOut)), 30.0);
 }
 
+TEST (WispelAudioProcessor, ListenFiltersStayStableWhenTheBandReachesNyquist)
+{
+    // At 32 kHz a band edge of 20 kHz lies above Nyquist, where the filter design turns unstable.
+    constexpr double rate = 32000.0;
+    for (const auto mode : {1.0f, 2.0f})
+    {
+        WispelAudioProcessor p;
+        setParameter (p, "listen", mode);
+        setParameter (p, "bandHi", 20000.0f);
+        p.prepareToPlay (rate, 512);
+        auto in = voiceWithEsses (1.0);
+        const auto out = process (p, in);
+        float peak = 0.0f;
+        for (const auto x : out.left)
+            peak = std::isfinite (x) ? std::max (peak, std::abs (x)) : INFINITY;
+        EXPECT_LT (peak, 2.0f) << mode;
+    }
+}
+
 TEST (WispelAudioProcessor, BypassKeepsTheLatencyAndMatchesTheProcessedLevel)
 {
     const auto in = voiceWithEsses (3.0);
@@ -578,11 +597,13 @@ TEST (WispelAudioProcessor, StateRoundTripsIntoAFreshInstance)
 {
     WispelAudioProcessor a;
     moveEveryParameter (a);
-    juce::ValueTree controller ("Controller");
-    controller.setProperty ("device", "usb-1", nullptr);
-    controller.appendChild (
-        juce::ValueTree ("Mapping").setProperty ("param", "amount", nullptr).setProperty ("cc", 7, nullptr), nullptr);
-    a.parameters.state.appendChild (controller, nullptr);
+    tamsic::midi::Mapping mapping;
+    mapping.parameter = "amount";
+    mapping.cc = 7;
+    mapping.channel = 3;
+    mapping.min = 0.2f;
+    mapping.highResolution = true;
+    ASSERT_TRUE (a.midiLearn.setMapping (mapping));
     a.refCalDb = -3.25f;
     a.abLive = false;
     a.otherSlot = a.parameters.copyState();
@@ -596,7 +617,8 @@ TEST (WispelAudioProcessor, StateRoundTripsIntoAFreshInstance)
     const auto& pb = hostParameters (b);
     for (int i = 0; i < pa.size(); ++i)
         EXPECT_EQ (pb[i]->getValue(), pa[i]->getValue()) << pa[i]->getName (64);
-    EXPECT_TRUE (b.parameters.state.getChildWithName ("Controller").isEquivalentTo (controller));
+    ASSERT_EQ (b.midiLearn.mappings().size(), 1u);
+    EXPECT_EQ (b.midiLearn.mappings()[0], mapping);
     EXPECT_EQ (b.refCalDb.load(), -3.25f);
     EXPECT_FALSE (b.legacyTiming.load());
     EXPECT_FALSE (b.abLive);
