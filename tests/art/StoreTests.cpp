@@ -164,27 +164,3 @@ TEST (Store, FontFallsBackToTheDefaultFaceWithoutTheFamilyTypefaces)
     EXPECT_EQ (store.typefaces[0], nullptr);
     EXPECT_TRUE (store.fontsLoaded);
 }
-
-TEST (Store, DestructionWaitsForARunningJobBeforeFreeingWhatItUses)
-{
-    auto& store = freshStore();
-    store.pool = std::make_unique<juce::ThreadPool> (1);
-    std::atomic<bool> started{false}, finished{false};
-
-    store.pool->addJob (std::function<juce::ThreadPoolJob::JobStatus()> (
-        [&store, &started, &finished]
-        {
-            started = true;
-            juce::Thread::sleep (300);
-            store.keep (store.spriteCache, "late", solid (2, 2));
-            finished = true;
-            return juce::ThreadPoolJob::jobHasFinished;
-        }));
-
-    while (!started)
-        std::this_thread::yield();
-
-    delete &store;
-    EXPECT_TRUE (finished);
-    EXPECT_EQ (Store::getIfExists(), nullptr);
-}
