@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct GestureRecorder : juce::AudioProcessorListener
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { add ("begin", index); }
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { add ("end", index); }
+
+    // How many of the events read exactly `what`, for example "begin amount".
+    int count (const std::string& what) const { return (int)std::count (events.begin(), events.end(), what); }
 
     juce::AudioProcessor& processor;
     std::vector<std::string> events;

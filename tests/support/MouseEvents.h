@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace testing_support
+{
+// Synthesised mouse events for driving a component's handlers directly, without a window.
+struct MouseEvents
+{
+    explicit MouseEvents (juce::Component& c) : component (c) {}
+
+    // A press at p; buttons and keys come in mods (left button alone when none is given).
+    juce::MouseEvent press (juce::Point<float> p, juce::ModifierKeys mods = leftButton(), int clicks = 1);
+    // A drag from the last press to p, still holding mods.
+    juce::MouseEvent drag (juce::Point<float> p, juce::ModifierKeys mods = leftButton());
+    juce::MouseEvent release (juce::Point<float> p, juce::ModifierKeys mods = {});
+    // An event for wheel handlers, at the centre, at time t (now when not given).
+    juce::MouseEvent wheelAt (juce::Time t = juce::Time::getCurrentTime(), juce::ModifierKeys mods = {});
+
+    static juce::ModifierKeys leftButton() { return juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier); }
+    static juce::ModifierKeys leftWith (int keys)
+    {
+        return juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | keys);
+    }
+    static juce::MouseWheelDetails notch (float deltaY);
+    static juce::MouseWheelDetails smooth (float deltaY);
+
+    juce::Component& component;
+    juce::Point<float> downAt;
+    juce::Time downTime;
+
+private:
+    juce::MouseEvent make (juce::Point<float> p, juce::ModifierKeys mods, juce::Time t, int clicks, bool dragged);
+};
+} // namespace testing_support
