@@ -62,6 +62,8 @@ void engineBlock (benchmark::State& state)
             engine.gainReductionDb = std::max (0.0f, engine.detector.lastFrame.reductionDb);
             if (!live)
                 engine.updateMask (engine.gainReductionDb);
+            else
+                engine.advanceLiveReduction();
             engine.captureEvents();
             engine.renderPath (left.data() + q, k, 0, nullptr);
             engine.renderPath (right.data() + q, k, 1, nullptr);

@@ -471,6 +471,8 @@ TEST (WispelEngine, RenderingAllocatesNothingAndTakesNoMutexOnEveryPath)
                 engine.gainReductionDb = engine.detector.lastFrame.reductionDb;
                 if (!live)
                     engine.updateMask (engine.gainReductionDb);
+                else
+                    engine.advanceLiveReduction();
                 engine.captureEvents();
                 engine.renderPath (left.data() + pos, chunk, 0, removed.data() + pos);
                 engine.renderPath (right.data() + pos, chunk, 1, nullptr);
