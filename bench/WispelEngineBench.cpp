@@ -1,3 +1,4 @@
+#include "bench/BenchSignal.h"
 #include "core/WispelEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -9,25 +10,6 @@ namespace
 constexpr double fs = 48000.0;
 constexpr int blockSize = 64;
 
-// Two seconds of a vowel-like tone with a noise burst every 400 ms, so the masks move and events
-// are captured and published.
-std::vector<float> voiceWithEsses()
-{
-    std::vector<float> signal ((size_t)fs * 2);
-    juce::Random random (3);
-    for (size_t i = 0; i < signal.size(); ++i)
-    {
-        const auto t = (double)i / fs;
-        auto v = 0.0;
-        for (int h = 1; h <= 12; ++h)
-            v += 0.15 / h * std::sin (juce::MathConstants<double>::twoPi * 180.0 * h * t);
-        if (std::fmod (t, 0.4) < 0.08)
-            v += 0.25 * (random.nextFloat() * 2.0f - 1.0f);
-        signal[i] = (float)v;
-    }
-    return signal;
-}
-
 // The engine's share of a stereo block as the processor drives it: chunks of at most one hop, the
 // detector on the mid signal, then the mask, the event capture and both channels' render.
 void engineBlock (benchmark::State& state)
@@ -35,7 +17,7 @@ void engineBlock (benchmark::State& state)
     const auto style = (int)state.range (0);
     const auto live = state.range (1) != 0;
     const auto withDetector = state.range (2) != 0;
-    const auto signal = voiceWithEsses();
+    const auto signal = wispel::bench::voiceWithBursts (fs, 0.2);
 
     wispel::engine::WispelEngine engine;
     engine.prepare (fs, blockSize, 2);
@@ -81,7 +63,7 @@ void transformsOnly (benchmark::State& state)
 {
     juce::dsp::FFT fft (wispel::engine::Stft::fftOrder);
     std::vector<float> buffer (2 * wispel::engine::Stft::fftSize, 0.0f);
-    const auto signal = voiceWithEsses();
+    const auto signal = wispel::bench::voiceWithBursts (fs, 0.2);
     for (auto _ : state)
     {
         // The stage copies and zero-pads its frame too, so that stays in the figure.
