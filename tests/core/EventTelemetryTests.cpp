@@ -134,8 +134,11 @@ TEST (EventTelemetry, ReaderOnAnotherThreadNeverSeesATornEvent)
         });
 
     long whole = 0, torn = 0, failed = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (300);
-    while (std::chrono::steady_clock::now() < end)
+    // At least 300 ms, longer (up to 5 s) on a busy machine until both outcomes have been seen.
+    const auto start = std::chrono::steady_clock::now();
+    const auto elapsed = [&] { return std::chrono::steady_clock::now() - start; };
+    while (elapsed() < std::chrono::milliseconds (300) ||
+           ((whole == 0 || failed == 0) && elapsed() < std::chrono::seconds (5)))
     {
         if (!telemetry.readHeader (header) || header.head == 0)
             continue;
