@@ -1,5 +1,6 @@
 #include "core/MidiLearn.h"
 
+#include "toolkit/OutsideText.h"
 #include "toolkit/Settings.h"
 
 #include <algorithm>
@@ -512,7 +513,8 @@ void MidiLearn::initialiseDefault()
 
     brenn5::ui::Settings settings;
     settings.file().refresh();
-    const auto element = juce::parseXML (readDefault (settings, productName));
+    // The stored default is text from a file any program may have written.
+    const auto element = brenn5::parseOutsideXml (readDefault (settings, productName));
     if (element == nullptr)
         return;
 
