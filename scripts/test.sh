@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the plain build, then the sanitizer build with the fuzzers.
+# Builds everything and runs every test: the plain build, the address and undefined-behaviour
+# sanitizer build with the fuzzers, and the thread sanitizer build.
 # Usage: scripts/test.sh [build folder]     (WISPEL_QUICK=1 runs the plain build only)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,4 +15,5 @@ ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 60
 
 if [ "${WISPEL_QUICK:-0}" != "1" ]; then
     "$root/scripts/sanitize.sh" "$build-asan"
+    "$root/scripts/tsan.sh" "$build-tsan"
 fi

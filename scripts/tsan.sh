@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the art store's tests with ThreadSanitizer and runs them; any report fails the run.
+# Builds the tests with ThreadSanitizer and runs every headless one; any report fails the run.
 # Usage: scripts/tsan.sh [build folder]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -9,5 +9,5 @@ export CCACHE_BASEDIR="$root"
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWISPEL_SANITIZE=thread -DWISPEL_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target art_tests art_xvfb_tests
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 900 -L '^art$'
+cmake --build "$build" --parallel "$(nproc)"
+ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 900 -LE '^(host|xvfb)$'

@@ -6,6 +6,27 @@
 #include <new>
 #include <pthread.h>
 
+#if defined(__has_feature)
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  #define WISPEL_SANITIZED 1
+ #endif
+ #if __has_feature(thread_sanitizer)
+  #define WISPEL_THREAD_SANITIZED 1
+ #endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+ #define WISPEL_SANITIZED 1
+#endif
+#if defined(__SANITIZE_THREAD__)
+ #define WISPEL_THREAD_SANITIZED 1
+#endif
+#ifndef WISPEL_SANITIZED
+ #define WISPEL_SANITIZED 0
+#endif
+#ifndef WISPEL_THREAD_SANITIZED
+ #define WISPEL_THREAD_SANITIZED 0
+#endif
+
 namespace
 {
 // Plain thread-locals in static TLS: touching them allocates nothing and takes no lock.
@@ -13,6 +34,25 @@ thread_local int guardDepth = 0;
 thread_local int allocationCount = 0;
 thread_local int lockCount = 0;
 
+} // namespace
+
+#if WISPEL_SANITIZED
+// A sanitizer owns operator new; its allocator calls this for every allocation instead.
+extern "C" void __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
+                                                           void (*) (const volatile void*));
+namespace
+{
+void countSanitizedAllocation (const volatile void*, std::size_t)
+{
+    if (guardDepth > 0)
+        ++allocationCount;
+}
+
+[[maybe_unused]] const int hooksInstalled = (__sanitizer_install_malloc_and_free_hooks (countSanitizedAllocation, nullptr), 0);
+} // namespace
+#else
+namespace
+{
 void* countedAllocation (std::size_t size, std::size_t alignment)
 {
     if (guardDepth > 0)
@@ -79,6 +119,9 @@ void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept
     std::free (p);
 }
 
+#endif
+
+#if ! WISPEL_THREAD_SANITIZED
 // Every mutex of the standard library and of JUCE ends here; forward to the C library's own.
 extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
 {
@@ -88,6 +131,7 @@ extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
         ++lockCount;
     return next (mutex);
 }
+#endif
 
 namespace wispel::test
 {
