@@ -228,10 +228,9 @@ void WispelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     const auto listen = juce::jlimit (0, 3, (int)raw.listen->load (std::memory_order_relaxed));
     if (listen == listenBand || listen == listenVoice)
     {
-        // The filter design breaks down at Nyquist, and the band's high edge may reach it at low rates.
-        const auto limit = [this] (float hz) { return juce::jlimit (2.0f, (float)(0.49 * sampleRate), hz); };
-        const auto lo = limit (engine.settings.bandLoHz);
-        const auto hi = limit (engine.settings.bandHiHz);
+        // At low sample rates the band's high edge may reach Nyquist, where the design breaks down.
+        const auto lo = engine.limitCutoff (engine.settings.bandLoHz);
+        const auto hi = engine.limitCutoff (engine.settings.bandHiHz);
         for (size_t i = 0; i < listenFilters.size(); ++i)
             listenFilters[i].setCutoffFrequency (i % 4 < 2 ? lo : hi);
     }

@@ -65,6 +65,9 @@ public:
     // per render call, so the timing does not depend on how the host slices its blocks.
     void advanceLiveReduction() noexcept;
 
+    // A filter cutoff kept inside the range where the designs hold: below Nyquist, above 2 Hz.
+    float limitCutoff (float hz) const noexcept;
+
     // Clears both Fourier stages and every Live filter state; masks, reductions and detector stay.
     void resetPaths() noexcept;
 
@@ -127,7 +130,6 @@ private:
     std::pair<int, int> bandBins() const noexcept;
     void renderShelf (float* samples, int count, int channel) noexcept;
     void clearShelf (int channel) noexcept;
-    float limitCutoff (float hz) const noexcept;
     void setUp (double newSampleRate);
     void clearState() noexcept;
 
