@@ -573,3 +573,33 @@ TEST (MidiLearnOnAlsa, ControlChangesFromARealSequencerPortMoveTheParameter)
     EXPECT_FLOAT_EQ (processor.plainValue ("amount"), 150.0f);
     learn.shutdown();
 }
+
+TEST_F (MidiLearnFixture, EventsFromAnInputThreadReachThePumpWhole)
+{
+    ASSERT_TRUE (learn.setMapping (mapping ("amount", 7)));
+    ASSERT_TRUE (learn.setMapping (mapping ("range", 8)));
+    chooseDevice ("keys");
+
+    // No more events than the ring holds, so none is dropped however the threads interleave.
+    constexpr int rounds = MidiLearn::ringSize / 2 - 1;
+    std::atomic<bool> done{ false };
+    std::thread input (
+        [&]
+        {
+            for (int i = 0; i < rounds; ++i)
+            {
+                midi.controller (1, 7, i % 128);
+                midi.controller (1, 8, i % 128);
+            }
+            midi.controller (1, 7, 127);
+            midi.controller (1, 8, 127);
+            done = true;
+        });
+    while (! done)
+        tick();
+    input.join();
+    tick();
+
+    EXPECT_FLOAT_EQ (plain ("amount"), 150.0f);
+    EXPECT_FLOAT_EQ (plain ("range"), 24.0f);
+}
