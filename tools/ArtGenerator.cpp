@@ -582,11 +582,11 @@ private:
     void background()
     {
         const auto w = (float)deck.frame.x * s, h = (float)deck.frame.y * s;
-        g.setGradientFill ({Colour (0xff13161a), 0.0f, 0.0f, Colour (0xff0c0e11), 0.0f, h, false});
+        g.setGradientFill ({Colour (0xff16191c), 0.0f, 0.0f, Colour (0xff0f1114), 0.0f, h, false});
         g.fillRect (Rectangle<float> (w, h));
 
         juce::ColourGradient vignette (juce::Colours::transparentBlack, w * 0.5f, h * 0.45f,
-                                       juce::Colours::black.withAlpha (0.28f), 0.0f, 0.0f, true);
+                                       juce::Colours::black.withAlpha (0.22f), 0.0f, 0.0f, true);
         g.setGradientFill (vignette);
         g.fillRect (Rectangle<float> (w, h));
 
@@ -638,10 +638,10 @@ private:
 
     void paneWindow()
     {
-        recess (deck.pane, 6.0f, Colour (0xff07090b));
+        recess (deck.pane, 6.0f, Colour (0xff0a0c0e));
         const auto inner = scaled (deck.pane.reduced (6.0f, 5.0f));
         g.setGradientFill (
-            {Colour (0xff0b0d10), 0.0f, inner.getY(), Colour (0xff06080a), 0.0f, inner.getBottom(), false});
+            {Colour (0xff0f1114), 0.0f, inner.getY(), Colour (0xff0a0c0f), 0.0f, inner.getBottom(), false});
         g.fillRoundedRectangle (inner, 3.0f * s);
     }
 

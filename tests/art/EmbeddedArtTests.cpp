@@ -296,3 +296,30 @@ TEST (EmbeddedArt, FontUsesTheFamilyFacesLoadedOnce)
     store.font (20.0f, false, 0.0f);
     EXPECT_EQ (store.typefaces[0], first);
 }
+
+TEST (EmbeddedArt, DeckAveragesToTheContractMeanColour)
+{
+    auto& store = freshStore();
+    registerProduct (store);
+    const auto* set = store.find ("wispel");
+    const auto deck = store.master (*set, set->deck, 0);
+    ASSERT_TRUE (deck.isValid());
+
+    const juce::Image::BitmapData pixels (deck, juce::Image::BitmapData::readOnly);
+    double sums[3] = {};
+
+    for (int y = 0; y < deck.getHeight(); ++y)
+        for (int x = 0; x < deck.getWidth(); ++x)
+        {
+            const auto c = pixels.getPixelColour (x, y);
+            sums[0] += c.getRed();
+            sums[1] += c.getGreen();
+            sums[2] += c.getBlue();
+        }
+
+    // The mean stands in for the deck while it renders: it must not flash against it.
+    const auto n = (double)deck.getWidth() * deck.getHeight();
+    EXPECT_NEAR (sums[0] / n, set->mean.getRed(), 1.5);
+    EXPECT_NEAR (sums[1] / n, set->mean.getGreen(), 1.5);
+    EXPECT_NEAR (sums[2] / n, set->mean.getBlue(), 1.5);
+}
