@@ -1,3 +1,4 @@
+#include "ArtTestSupport.h"
 #include "FakeArtSet.h"
 
 #include "art/Store.h"
@@ -199,14 +200,8 @@ TEST_F (StoreMasters, KeepReturnsTheFirstImageStoredUnderAKey)
 TEST (StoreMastersWithoutMessageManager, ManyThreadsShareOneDecode)
 {
     // A large noisy master, so that the callers overlap while it decodes.
-    juce::Image noise (juce::Image::ARGB, 1200, 1200, false, juce::SoftwareImageType());
-    juce::Random random (7);
-    for (int y = 0; y < noise.getHeight(); ++y)
-        for (int x = 0; x < noise.getWidth(); ++x)
-            noise.setPixelAt (x, y, juce::Colour ((juce::uint32)random.nextInt()));
-
     auto& store = freshStore();
-    FakeArtSet art (FakeArtSet::Files{{"big_x2.png", encodedImage (noise, juce::PNGImageFormat())}});
+    FakeArtSet art (FakeArtSet::Files{{"big_x2.png", encodedImage (noise (1200, 1200, 7), juce::PNGImageFormat())}});
     art.registerWith (store, "wispel");
     const auto* set = store.find ("wispel");
 
