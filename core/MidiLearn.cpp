@@ -651,10 +651,18 @@ void MidiLearn::shutdown()
     {
         delete detached;
     }
-    else if (messageManager == nullptr || ! juce::MessageManager::callAsync ([detached] { delete detached; }))
+    else if (messageManager == nullptr)
     {
         detached->stopTimer();
         delete detached;
+    }
+    else
+    {
+        // The message owns the pump, so it goes with the message even when the loop stops before
+        // delivering it (a plug-in's own message thread ends with its last instance).
+        std::shared_ptr<Pump> owned (detached);
+        if (! juce::MessageManager::callAsync ([owned] {}))
+            owned->stopTimer();
     }
 }
 } // namespace tamsic::midi
