@@ -2,8 +2,10 @@
 
 #include "art/Crop.h"
 #include "art/Curve.h"
+#include "art/Glow.h"
 #include "art/ImageLru.h"
 #include "art/KnobArt.h"
+#include "art/Lift.h"
 #include "art/Region.h"
 #include "art/Workers.h"
 
@@ -228,8 +230,7 @@ public:
     // is registered for a repaint, the render is queued as a job keyed by the first miss, and a
     // null image is returned so the caller paints its fallback. Message thread.
     template <typename Render>
-    juce::Image ask (const juce::Component& component, juce::Rectangle<int> area, Render render,
-                     bool* missed = nullptr)
+    juce::Image ask (const juce::Component& component, juce::Rectangle<int> area, Render render, bool* missed = nullptr)
     {
         if (missed != nullptr)
             *missed = false;
@@ -250,7 +251,8 @@ public:
 
         await (component, area);
         // The render caches what it makes; the job only has to run it.
-        queue (missKey, [render] (Store& s) { render (s); }, false);
+        queue (
+            missKey, [render] (Store& s) { render (s); }, false);
         if (missed != nullptr)
             *missed = true;
         return {};
@@ -268,6 +270,56 @@ public:
     // Decodes waiting masters for about 8 ms (or one quiet master or parked job when idle), reruns
     // the retries whose masters are ready, and rearms the drain timer. Message thread.
     void drainMain();
+
+    //==============================================================================================
+    // Sprites and backdrops. Every renderer returns a null image and caches nothing while a master
+    // it needs is missing (deferred inside a painter's scope, or left for the message thread).
+
+    // One lit light of a deck patch: the crop stem of its light mask and its glow.
+    struct Lit
+    {
+        juce::String light;
+        Glow glow;
+    };
+
+    // A deck patch and where it belongs, in device pixels of the whole backdrop.
+    struct Patched
+    {
+        juce::Image image;
+        juce::Rectangle<int> area;
+    };
+
+    static constexpr int decksKeptPerSet = 3;
+    // Above this many device pixels per design unit the x36 masters beat enlarged x2 ones.
+    static constexpr double largeMasterRatio = 2.001;
+
+    // The cache-key text of a glow: "|" + hex ARGB + ":" + strength, white and keep in thousandths.
+    static juce::String glowKey (Glow);
+
+    // A knob frame composed from body, cap and light at sizePx device pixels square. Any thread.
+    juce::Image knobSprite (const juce::String& set, int px, int frame, Glow, int sizePx, bool dim);
+    // Renders a knob frame on the workers ahead of painting, decoding its masters here when it can.
+    void prepareKnob (const juce::String& set, int px, int frame, Glow, int sizePx, bool dim);
+    // Asks for the three masters a knob frame at this size would need.
+    void warmKnobMasters (const juce::String& set, int px, int sizePx, bool dim);
+    // warmKnobMasters now when this thread may decode and the knob is not shown, else when idle.
+    void warmKnob (const juce::String& set, int px, int sizePx, bool dim, bool shown);
+
+    // The lamp with its lit light, sizePx device pixels wide. Any thread.
+    juce::Image lampSprite (const juce::String& set, Glow, int sizePx);
+    // A header key `width` design units wide at `scale` device pixels per unit: its ends as drawn,
+    // its middle a flat averaged strip. Any thread.
+    juce::Image headKeySprite (const juce::String& set, bool hover, float width, float scale);
+
+    // The set's backdrop at w x h device pixels; one render per size at a time, the last three
+    // sizes of a set kept. Never rendered inside a Deferring scope. Any thread.
+    juce::Image deck (const juce::String& set, int w, int h);
+    // Renders that deck on the workers, and decodes its overlays' masters once the store is idle.
+    void prepareDeck (const juce::String& set, int w, int h);
+    // The part of a w x h backdrop under state overlay `stem` (the plain deck when it is empty),
+    // with lights lit and lifts shaded. Empty when there is nothing to draw. Any thread.
+    Patched patch (const juce::String& set, const juce::String& stem, const std::vector<Lit>& lits, int w, int h,
+                   const std::vector<Lift>& lifts);
 
     //==============================================================================================
     // Drawing
@@ -318,6 +370,13 @@ private:
     // Ends a job's claim on its key; an ordinary job also leaves `pending`. Caller holds `lock`.
     void release (const juce::String& key, bool quiet);
     void repaintWaiters();
+
+    // A renderer's masters were missing: a painter's scope recorded a miss or this thread left
+    // a decode to the message thread.
+    static bool mastersMissing() noexcept;
+    // This thread may decode now: it is the message thread (or none runs) and no scope defers.
+    static bool mayDecodeHere() noexcept;
+    const KnobArt* knobArt (const juce::String& set, int px, const Set*& found);
 
     static juce::CriticalSection& creationLock();
     // Written under creationLock() and by the destructor; read by any thread without a lock.

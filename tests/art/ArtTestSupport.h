@@ -1,7 +1,12 @@
 #pragma once
 
+#include "art/Store.h"
+
+#include <TamsicFamilyArt_wispel.h>
 #include <juce_events/juce_events.h>
 #include <juce_graphics/juce_graphics.h>
+
+#include <vector>
 
 // Random pixels, with fully transparent and fully opaque ones mixed in so that alpha has hard edges
 // for filters to ring on. Stored premultiplied, as JUCE stores every ARGB image.
@@ -33,4 +38,35 @@ bool pumpUntil (Condition done, int timeoutMs = 5000)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
     }
     return true;
+}
+
+// Registers the embedded product art set under "wispel", as the editor does.
+inline const tamsic::family::art::Store::Set& registerProductSet (tamsic::family::art::Store& store)
+{
+    store.registerSet ("wispel", TamsicFamilyArt_wispel::namedResourceList, TamsicFamilyArt_wispel::originalFilenames,
+                       TamsicFamilyArt_wispel::namedResourceListSize, TamsicFamilyArt_wispel::getNamedResource);
+    return *store.find ("wispel");
+}
+
+// Every byte of an image, row after row, without the padding between rows.
+inline std::vector<juce::uint8> bytesOf (const juce::Image& image)
+{
+    const juce::Image::BitmapData d (image, juce::Image::BitmapData::readOnly);
+    std::vector<juce::uint8> bytes;
+    for (int y = 0; y < d.height; ++y)
+        bytes.insert (bytes.end(), d.getLinePointer (y), d.getLinePointer (y) + d.width * d.pixelStride);
+    return bytes;
+}
+
+// Lets the store's running and retrying jobs finish (parked ones may wait for idleness), then
+// deletes it as JUCE's shutdown would.
+inline void settleAndDelete (tamsic::family::art::Store& store)
+{
+    pumpUntil (
+        [&store]
+        {
+            const juce::ScopedLock sl (store.lock);
+            return store.queuedKeys.size() == store.parked.size();
+        });
+    delete &store;
 }

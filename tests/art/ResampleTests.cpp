@@ -12,15 +12,6 @@ using namespace tamsic::family::art;
 
 namespace
 {
-std::vector<juce::uint8> bytesOf (const juce::Image& image)
-{
-    const juce::Image::BitmapData d (image, juce::Image::BitmapData::readOnly);
-    std::vector<juce::uint8> bytes;
-    for (int y = 0; y < d.height; ++y)
-        bytes.insert (bytes.end(), d.getLinePointer (y), d.getLinePointer (y) + d.width * d.pixelStride);
-    return bytes;
-}
-
 juce::uint32 argbAt (const juce::Image& image, int x, int y)
 {
     const juce::Image::BitmapData d (image, juce::Image::BitmapData::readOnly);

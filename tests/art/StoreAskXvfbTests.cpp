@@ -1,6 +1,7 @@
 #include "ArtTestSupport.h"
 #include "FakeArtSet.h"
 
+#include "art/KnobSprite.h"
 #include "art/Store.h"
 #include "tests/support/XvfbDisplay.h"
 
@@ -68,4 +69,41 @@ TEST (StoreAsk, TwoPaintersMissingOneMasterShareOneJobAndAreBothRepaintedWithIt)
     const juce::ScopedLock sl (store.lock);
     EXPECT_TRUE (store.queuedKeys.empty());
     EXPECT_EQ (store.pending, 0);
+}
+
+TEST (StoreAsk, AKnobOnScreenShowsItsMeanDiscUntilItsFrameArrivesAndThenTheFrame)
+{
+    using tamsic::family::art::KnobSprite;
+    wispel::test::ignoreXErrors();
+    auto& store = freshStore();
+    const tamsic::family::art::Glow glow{juce::Colour (0xff7ed4e6), 0.5f, 0.2f, 0.6f};
+    Painter knob (100);
+    knob.setSize (100, 100);
+    KnobSprite sprite;
+
+    const auto drawOnce = [&]
+    {
+        juce::Image target (juce::Image::ARGB, 100, 100, true, juce::SoftwareImageType());
+        juce::Graphics g (target);
+        sprite.draw (g, knob, {}, "family", 48, 12, glow, {50.0f, 50.0f}, 1.0f, 1.0f, false);
+        return target;
+    };
+
+    // Nothing decoded yet: the disc of the knob's mean colour, (24, 26, 30), at its centre.
+    const auto first = drawOnce();
+    EXPECT_FALSE (sprite.image.isValid());
+    EXPECT_EQ (first.getPixelAt (50, 50), juce::Colour (24, 26, 30));
+    EXPECT_EQ (first.getPixelAt (2, 2).getAlpha(), 0);
+
+    // The frame's job finishes and repaints the knob; its next paint has the frame.
+    ASSERT_TRUE (pumpUntil (
+        [&]
+        {
+            const juce::ScopedLock sl (store.lock);
+            return store.queuedKeys.empty() && store.waiters.empty();
+        }));
+    drawOnce();
+    ASSERT_TRUE (sprite.image.isValid());
+    EXPECT_EQ (sprite.image.getWidth(), 72);
+    delete Store::getIfExists();
 }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace tamsic::family::art
+{
+// Draws an editor's backdrop deck at the window's device size. While the window is being resized it
+// stretches the deck it holds instead of rendering every passing size; 200 ms after the last change
+// it repaints, and the size then reached is rendered. Message thread.
+class Rebake : public juce::Timer
+{
+public:
+    explicit Rebake (juce::Component& owner);
+    ~Rebake() override;
+
+    // Renders the deck for `area` at the owner's device scale in the background.
+    void prepare (const juce::String& set, juce::Rectangle<int> area);
+    // Draws the deck over `area`, the owner's local bounds.
+    void drawDeck (juce::Graphics& g, const juce::String& set, juce::Rectangle<int> area);
+    void timerCallback() override;
+
+    juce::Component& owner;
+    const int delay = 200;
+    juce::uint32 changedAt = 0; // millisecond counter of the last accepted size change; 0 after the pause
+    juce::Point<int> shown;     // device size of `image`
+    juce::Point<int> pending;   // device size still rendering; 0, 0 when none
+    juce::Point<int> wanted;    // device size last asked for during a resize
+    juce::Image image;
+
+private:
+    void drawHeld (juce::Graphics& g, juce::Rectangle<int> area) const;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Rebake)
+};
+} // namespace tamsic::family::art
