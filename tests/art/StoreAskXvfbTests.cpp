@@ -2,6 +2,7 @@
 #include "FakeArtSet.h"
 
 #include "art/KnobSprite.h"
+#include "art/Rebake.h"
 #include "art/Store.h"
 #include "tests/support/XvfbDisplay.h"
 
@@ -105,5 +106,47 @@ TEST (StoreAsk, AKnobOnScreenShowsItsMeanDiscUntilItsFrameArrivesAndThenTheFrame
     drawOnce();
     ASSERT_TRUE (sprite.image.isValid());
     EXPECT_EQ (sprite.image.getWidth(), 72);
+    delete Store::getIfExists();
+}
+
+TEST (StoreAsk, AnEditorOnScreenFillsWithTheDeckMeanUntilItsDeckArrivesAndPreparesNoKnobItShows)
+{
+    wispel::test::ignoreXErrors();
+    auto& store = freshStore();
+    registerProductSet (store);
+    Painter editor (200);
+    editor.setSize (110, 68);
+    tamsic::family::art::Rebake rebake (editor);
+    const auto drawOnce = [&]
+    {
+        juce::Image target (juce::Image::ARGB, 110, 68, true, juce::SoftwareImageType());
+        juce::Graphics g (target);
+        rebake.drawDeck (g, "wispel", {0, 0, 110, 68});
+        return target;
+    };
+
+    EXPECT_EQ (drawOnce().getPixelAt (50, 30), juce::Colour (0xff0d0f12));
+    EXPECT_EQ (rebake.pending, juce::Point<int> (110, 68));
+    {
+        const juce::ScopedLock sl (store.lock);
+        EXPECT_EQ (store.queuedKeys, (std::set<juce::String>{"wispel|deck|110x68"}));
+    }
+
+    // A knob already showing leaves its art to painting.
+    tamsic::family::art::KnobSprite::prepare (editor, "family", 48, 3, {}, 1.0f, false);
+    {
+        const juce::ScopedLock sl (store.lock);
+        EXPECT_EQ (store.queuedKeys.size(), 1u);
+    }
+
+    ASSERT_TRUE (pumpUntil (
+        [&]
+        {
+            const juce::ScopedLock sl (store.lock);
+            return store.queuedKeys.empty() && store.waiters.empty();
+        }));
+    drawOnce();
+    EXPECT_EQ (rebake.shown, juce::Point<int> (110, 68));
+    EXPECT_EQ (rebake.pending, juce::Point<int>());
     delete Store::getIfExists();
 }
