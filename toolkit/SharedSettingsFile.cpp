@@ -27,12 +27,14 @@ namespace
     }
 
 #if JUCE_LINUX || JUCE_BSD
-    // The XDG base directories: an empty or relative value counts as unset. Of the all-users list
-    // only the first, most important folder is read.
-    juce::File xdgFolder (const char* variable, const char* fallback)
+    // The XDG base directories: an empty or relative value counts as unset. Only the all-users
+    // variable is a list (of which the first, most important folder is read); the user's folder is
+    // one path, which may hold a colon.
+    juce::File xdgFolder (const char* variable, const char* fallback, bool isList)
     {
-        const auto value =
-            juce::SystemStats::getEnvironmentVariable (variable, {}).upToFirstOccurrenceOf (":", false, false);
+        auto value = juce::SystemStats::getEnvironmentVariable (variable, {});
+        if (isList)
+            value = value.upToFirstOccurrenceOf (":", false, false);
         return juce::File::isAbsolutePath (value) ? juce::File (value) : juce::File (fallback);
     }
 #endif
@@ -40,8 +42,8 @@ namespace
     juce::File settingsFile (const juce::PropertiesFile::Options& o)
     {
 #if JUCE_LINUX || JUCE_BSD
-        const auto root =
-            o.commonToAllUsers ? xdgFolder ("XDG_CONFIG_DIRS", "/etc/xdg") : xdgFolder ("XDG_CONFIG_HOME", "~/.config");
+        const auto root = o.commonToAllUsers ? xdgFolder ("XDG_CONFIG_DIRS", "/etc/xdg", true)
+                                             : xdgFolder ("XDG_CONFIG_HOME", "~/.config", false);
         return root.getChildFile (o.folderName).getChildFile (o.applicationName + o.filenameSuffix);
 #else
         return o.getDefaultFile();

@@ -82,6 +82,26 @@ TEST_F (SettingsFixture, FreshHomeGetsFolderAndPrivateLockFileAtOnceAndTheFileWi
     EXPECT_FALSE (allUsers.loadFileAsString().contains ("editor"));
 }
 
+TEST (SharedSettingsFolders, TheUserFolderIsOnePathWhileOnlyTheFirstAllUsersFolderIsRead)
+{
+    testing_support::ScopedSettingsHome home;
+    const auto withColon = home.root().getChildFile ("config:2");
+    ::setenv ("XDG_CONFIG_HOME", withColon.getFullPathName().toRawUTF8(), 1);
+    EXPECT_EQ (settingsFile().getFullPathName(),
+               withColon.getChildFile ("Tamsic Audio").getChildFile ("TamsicUI.settings").getFullPathName());
+
+    const auto list =
+        home.allUsersConfig().getFullPathName() + ":" + home.root().getChildFile ("later").getFullPathName();
+    ::setenv ("XDG_CONFIG_DIRS", list.toRawUTF8(), 1);
+    const auto allUsers = home.allUsersConfig().getChildFile ("Tamsic Audio").getChildFile ("TamsicUI.settings");
+    ASSERT_TRUE (allUsers.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (allUsers.replaceWithText (R"(<PROPERTIES><VALUE name="checkForUpdates" val="0"/></PROPERTIES>)"));
+    Settings settings;
+    auto* user = settings.file().getUserSettings();
+    ASSERT_NE (user, nullptr);
+    EXPECT_FALSE (user->getBoolValue (Settings::checkForUpdatesKey, Settings::checkForUpdatesDefault));
+}
+
 TEST_F (SettingsFixture, KeysAnotherProcessRemovedDoNotComeBack)
 {
     ASSERT_TRUE (settings.setValue ("first", 1));
