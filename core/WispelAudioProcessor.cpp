@@ -14,6 +14,16 @@ constexpr double trimRampSeconds = 0.010;
 constexpr double gainMatchRampSeconds = 0.100;
 constexpr double gainMatchSeconds = 0.4;
 constexpr int minimumBufferSamples = 65536;
+constexpr float garbageLevel = 1.0e6f; // +120 dBFS: no signal gets there, and its powers stay finite
+
+// A host may hand NaN, infinities or absurd levels. Played as silence, they cannot stay in the
+// filters, transforms and level trackers for good.
+void silenceGarbage (float* samples, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        if (!(std::abs (samples[i]) <= garbageLevel))
+            samples[i] = 0.0f;
+}
 
 float decibelsToGain (float db) noexcept
 {
@@ -215,6 +225,10 @@ void WispelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     const auto numOut = getTotalNumOutputChannels();
     const auto numSamples = buffer.getNumSamples();
     const auto inputIsClear = buffer.hasBeenCleared();
+
+    if (!inputIsClear)
+        for (int c = 0; c < juce::jmin (numIn, 2, buffer.getNumChannels()); ++c)
+            silenceGarbage (buffer.getWritePointer (c), numSamples);
 
     if (numIn == 1 && numOut == 2 && numSamples > 0 && buffer.getNumChannels() >= 2 && !inputIsClear)
         buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);

@@ -1,0 +1,407 @@
+// The processor as a strict host drives it: odd rates and block sizes, repeated preparation, garbage
+// input, automation of every parameter at every block and state calls from another thread.
+#include "core/WispelAudioProcessor.h"
+#include "tests/support/VoiceSignal.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+constexpr int latency = WispelAudioProcessor::preciseLatency;
+
+struct Stereo
+{
+    std::vector<float> left, right;
+    size_t size() const { return left.size(); }
+};
+
+Stereo voice (double rate, double seconds, bool withEsses)
+{
+    const auto n = (int)(seconds * rate);
+    auto left = wispel::test::makeVoice (rate, n);
+    if (withEsses)
+        wispel::test::addBursts (left, rate, wispel::test::regularBursts (seconds, 0.3, 0.1));
+    auto right = left;
+    for (auto& x : right)
+        x *= 0.7f;
+    return {left, right};
+}
+
+// Silence, full-scale noise, DC and sines at both ends of the spectrum and at the band's edges.
+Stereo hardSignals (double rate)
+{
+    const auto part = (size_t)(0.03 * rate);
+    Stereo s;
+    juce::Random random (7);
+    const auto add = [&] (auto sample)
+    {
+        for (size_t i = 0; i < part; ++i)
+        {
+            const auto x = sample ((double)i / rate);
+            s.left.push_back (x);
+            s.right.push_back (-x);
+        }
+    };
+    const auto sine = [] (double hz) { return [hz] (double t) { return (float)std::sin (juce::MathConstants<double>::twoPi * hz * t); }; };
+    add ([] (double) { return 0.0f; });
+    add ([&] (double) { return random.nextFloat() * 2.0f - 1.0f; });
+    add ([] (double) { return 1.0f; });
+    add ([] (double) { return 0.0f; });
+    add (sine (20.0));
+    add (sine (4500.0));
+    add (sine (10000.0));
+    add (sine (0.49 * rate));
+    add ([] (double) { return -1.0f; });
+    add ([] (double) { return 0.0f; });
+    return s;
+}
+
+void setParameter (WispelAudioProcessor& p, const char* id, float value)
+{
+    auto* parameter = p.parameters.getParameter (id);
+    ASSERT_NE (parameter, nullptr) << id;
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+// Runs the signal through in host blocks of blockSize, calling beforeBlock (position) first.
+template <typename BeforeBlock>
+Stereo process (WispelAudioProcessor& p, const Stereo& in, int blockSize, BeforeBlock&& beforeBlock)
+{
+    Stereo out = in;
+    juce::MidiBuffer midi;
+    for (size_t pos = 0; pos < in.size(); pos += (size_t)blockSize)
+    {
+        beforeBlock (pos);
+        const auto n = (int)std::min ((size_t)blockSize, in.size() - pos);
+        float* channels[] = {out.left.data() + pos, out.right.data() + pos};
+        juce::AudioBuffer<float> buffer (channels, 2, n);
+        p.processBlock (buffer, midi);
+    }
+    return out;
+}
+
+Stereo process (WispelAudioProcessor& p, const Stereo& in, int blockSize = 512)
+{
+    return process (p, in, blockSize, [] (size_t) {});
+}
+
+// Index of the first sample that is not finite, is a denormal or exceeds the limit; -1 when none.
+long firstBadSample (const std::vector<float>& x, float limit)
+{
+    for (size_t i = 0; i < x.size(); ++i)
+        if (!std::isfinite (x[i]) || std::abs (x[i]) > limit || std::fpclassify (x[i]) == FP_SUBNORMAL)
+            return (long)i;
+    return -1;
+}
+
+float maxDifference (const std::vector<float>& a, const std::vector<float>& b, size_t from = 0, size_t to = SIZE_MAX)
+{
+    float d = 0.0f;
+    for (auto i = from; i < std::min ({a.size(), b.size(), to}); ++i)
+        d = std::max (d, std::abs (a[i] - b[i]));
+    return d;
+}
+
+std::vector<float> delayed (const std::vector<float>& x, int samples)
+{
+    std::vector<float> y (x.size(), 0.0f);
+    for (size_t i = (size_t)samples; i < x.size(); ++i)
+        y[i] = x[i - (size_t)samples];
+    return y;
+}
+
+float largestStep (const std::vector<float>& x, size_t from, size_t to)
+{
+    float step = 0.0f;
+    for (auto i = std::max<size_t> (from, 1); i < std::min (to, x.size()); ++i)
+        step = std::max (step, std::abs (x[i] - x[i - 1]));
+    return step;
+}
+
+// The parameters as the host lists them.
+const juce::Array<juce::AudioProcessorParameter*>& hostParameters (juce::AudioProcessor& p)
+{
+    return p.getParameters();
+}
+
+using Settings = std::vector<std::pair<const char*, float>>;
+
+const Settings modes[] = {{{"style", 0.0f}},
+                          {{"style", 1.0f}, {"channelLink", 40.0f}},
+                          {{"style", 2.0f}, {"stereoMode", 2.0f}},
+                          {{"latencyMode", 1.0f}, {"style", 0.0f}},
+                          {{"latencyMode", 1.0f}, {"style", 1.0f}, {"stereoMode", 1.0f}},
+                          {{"listen", 1.0f}},
+                          {{"listen", 3.0f}, {"latencyMode", 1.0f}}};
+
+std::string describe (const Settings& settings)
+{
+    std::string s;
+    for (const auto& [id, value] : settings)
+        s += std::string (id) + "=" + std::to_string (value) + " ";
+    return s;
+}
+} // namespace
+
+//==============================================================================
+TEST (ProcessorStress, OutputStaysFiniteAndBoundedAtEveryRateAndBlockSize)
+{
+    for (const auto rate : {44100.0, 48000.0, 88200.0, 96000.0, 192000.0})
+    {
+        const auto in = hardSignals (rate);
+        for (const auto blockSize : {1, 7, 64, 512, 4096})
+        {
+            for (const auto live : {0.0f, 1.0f})
+            {
+                SCOPED_TRACE (testing::Message() << rate << " Hz, blocks of " << blockSize << ", live " << live);
+                WispelAudioProcessor p;
+                setParameter (p, "latencyMode", live);
+                setParameter (p, "style", blockSize % 2 == 0 ? 1.0f : 0.0f);
+                p.prepareToPlay (rate, blockSize);
+                const auto out = process (p, in, blockSize);
+                EXPECT_EQ (firstBadSample (out.left, 4.0f), -1);
+                EXPECT_EQ (firstBadSample (out.right, 4.0f), -1);
+            }
+        }
+    }
+}
+
+TEST (ProcessorStress, VoiceStillPassesUntouchedAfterEveryPreparationSequence)
+{
+    // Each case ends in a preparation for 48 kHz; what came before must leave nothing behind.
+    struct Case
+    {
+        const char* name;
+        std::function<void (WispelAudioProcessor&)> before;
+        int blockSize;
+    };
+    const auto noise = [] (WispelAudioProcessor& p, double rate)
+    {
+        p.prepareToPlay (rate, 512);
+        process (p, hardSignals (rate));
+    };
+    const Case cases[] = {
+        {"prepared twice", [] (WispelAudioProcessor& p) { p.prepareToPlay (48000.0, 512); }, 512},
+        {"released after noise", [&] (WispelAudioProcessor& p) { noise (p, 48000.0); p.releaseResources(); }, 512},
+        {"other rate first", [&] (WispelAudioProcessor& p) { noise (p, 192000.0); }, 64},
+        {"smaller maximum first", [&] (WispelAudioProcessor& p) { p.prepareToPlay (44100.0, 7); }, 7},
+        {"blocks beyond the prepared maximum", [] (WispelAudioProcessor&) {}, 70000},
+    };
+
+    const auto in = voice (48000.0, 2.0, false);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        WispelAudioProcessor p;
+        c.before (p);
+        p.prepareToPlay (48000.0, std::min (c.blockSize, 512));
+        EXPECT_EQ (p.getLatencySamples(), latency);
+        const auto out = process (p, in, c.blockSize);
+        EXPECT_LT (maxDifference (out.left, delayed (in.left, latency)), 1.0e-5f);
+        EXPECT_LT (maxDifference (out.right, delayed (in.right, latency)), 1.0e-5f);
+    }
+}
+
+TEST (ProcessorStress, MonoLayoutsCarryTheProcessedInput)
+{
+    using Set = juce::AudioChannelSet;
+    const auto in = voice (48000.0, 1.0, true);
+    WispelAudioProcessor stereoReference;
+    stereoReference.prepareToPlay (48000.0, 64);
+    const auto mono = Stereo{in.left, in.left};
+    const auto expected = process (stereoReference, mono, 64);
+
+    for (const auto& output : {Set::mono(), Set::stereo()})
+    {
+        SCOPED_TRACE (output.getDescription());
+        WispelAudioProcessor p;
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (Set::mono());
+        layout.outputBuses.add (output);
+        ASSERT_TRUE (p.setBusesLayout (layout));
+        p.prepareToPlay (48000.0, 64);
+
+        const auto channels = output.size();
+        juce::AudioBuffer<float> buffer (channels, 64);
+        juce::MidiBuffer midi;
+        for (size_t pos = 0; pos + 64 <= in.size(); pos += 64)
+        {
+            buffer.clear();
+            buffer.copyFrom (0, 0, in.left.data() + pos, 64);
+            p.processBlock (buffer, midi);
+            for (int c = 0; c < channels; ++c)
+                for (int i = 0; i < 64; ++i)
+                    ASSERT_NEAR (buffer.getSample (c, i), expected.left[pos + (size_t)i], 1.0e-5f) << c << " " << pos + (size_t)i;
+        }
+    }
+}
+
+TEST (ProcessorStress, GarbageInputIsSilenceAndDoesNotPoisonLaterBlocks)
+{
+    // A host may hand NaN, infinities or absurd levels; they play as silence, and what follows
+    // sounds as if the bad samples had been zeros.
+    const auto in = voice (48000.0, 1.5, true);
+    const float garbage[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity(), 3.0e38f};
+    for (const auto& settings : modes)
+    {
+        for (const auto bad : garbage)
+        {
+            SCOPED_TRACE (testing::Message() << describe (settings) << "garbage " << bad);
+            auto dirty = in, clean = in;
+            for (size_t i = 24000; i < 24000 + 300; i += 3)
+            {
+                dirty.left[i] = bad;
+                dirty.right[i + 1] = -bad;
+                clean.left[i] = clean.right[i + 1] = 0.0f;
+            }
+
+            WispelAudioProcessor p, reference;
+            for (auto* q : {&p, &reference})
+            {
+                for (const auto& [id, value] : settings)
+                    setParameter (*q, id, value);
+                q->prepareToPlay (48000.0, 256);
+            }
+            const auto out = process (p, dirty, 256);
+            const auto expected = process (reference, clean, 256);
+            EXPECT_EQ (firstBadSample (out.left, 4.0f), -1);
+            EXPECT_EQ (firstBadSample (out.right, 4.0f), -1);
+            EXPECT_LT (maxDifference (out.left, expected.left), 1.0e-4f);
+            EXPECT_LT (maxDifference (out.right, expected.right), 1.0e-4f);
+        }
+    }
+}
+
+TEST (ProcessorStress, RandomAutomationOfEveryParameterAtEveryBlockStaysFinite)
+{
+    const auto in = voice (48000.0, 2.0, true);
+    for (const auto blockSize : {7, 64, 480})
+    {
+        SCOPED_TRACE (blockSize);
+        WispelAudioProcessor p;
+        p.prepareToPlay (48000.0, blockSize);
+        juce::Random random (blockSize);
+        const auto& parameters = hostParameters (p);
+        ASSERT_EQ (parameters.size(), 18);
+        const auto out = process (p, in, blockSize, [&] (size_t)
+        {
+            for (auto* parameter : parameters)
+                parameter->setValueNotifyingHost (random.nextFloat());
+        });
+        EXPECT_EQ (firstBadSample (out.left, 8.0f), -1);
+        EXPECT_EQ (firstBadSample (out.right, 8.0f), -1);
+    }
+}
+
+TEST (ProcessorStress, StyleAndLatencySwitchesAtRandomBlocksAddNoClick)
+{
+    // Sound steps no larger than the signal's own, however often the path switches.
+    const auto in = voice (48000.0, 2.0, true);
+    const auto ownStep = std::max (largestStep (in.left, 0, in.size()), largestStep (in.right, 0, in.size()));
+    for (const auto blockSize : {16, 64, 512})
+    {
+        SCOPED_TRACE (blockSize);
+        WispelAudioProcessor p;
+        p.prepareToPlay (48000.0, blockSize);
+        juce::Random random (blockSize + 1);
+        const auto out = process (p, in, blockSize, [&] (size_t)
+        {
+            if (random.nextInt (4) == 0)
+                setParameter (p, "style", (float)random.nextInt (3));
+            if (random.nextInt (8) == 0)
+                setParameter (p, "latencyMode", (float)random.nextInt (2));
+        });
+        EXPECT_LE (largestStep (out.left, 0, out.size()), 1.05f * ownStep);
+        EXPECT_LE (largestStep (out.right, 0, out.size()), 1.05f * ownStep);
+    }
+}
+
+TEST (ProcessorStress, BypassToggledWhilePlayingIsSeamlessAndKeepsTheLatency)
+{
+    // The voice alone passes untouched, so wet and dry agree: in Precise the delayed dry path must
+    // line up with the wet one through every crossfade, which leaves the delayed input throughout.
+    const auto in = voice (48000.0, 2.0, false);
+    WispelAudioProcessor p;
+    p.prepareToPlay (48000.0, 128);
+    bool bypass = false;
+    const auto out = process (p, in, 128, [&] (size_t pos)
+    {
+        if (pos % (128 * 37) == 0)
+            setParameter (p, "bypass", (bypass = !bypass) ? 1.0f : 0.0f);
+    });
+    EXPECT_LT (maxDifference (out.left, delayed (in.left, latency)), 2.0e-3f);
+
+    // With esses the two paths differ; the crossfade still adds no step of its own.
+    const auto esses = voice (48000.0, 2.0, true);
+    WispelAudioProcessor q;
+    q.prepareToPlay (48000.0, 128);
+    const auto processed = process (q, esses, 128, [&] (size_t pos)
+    {
+        if (pos % (128 * 23) == 0)
+            setParameter (q, "bypass", (bypass = !bypass) ? 1.0f : 0.0f);
+    });
+    EXPECT_LE (largestStep (processed.left, 0, processed.size()), 1.05f * largestStep (esses.left, 0, esses.size()));
+}
+
+TEST (ProcessorStress, EveryParameterTextRoundTrips)
+{
+    WispelAudioProcessor p;
+    for (auto* parameter : hostParameters (p))
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        ASSERT_NE (ranged, nullptr);
+        for (const auto normalised : {0.0f, 0.013f, 0.25f, 0.5f, 0.618f, 0.99f, 1.0f})
+        {
+            SCOPED_TRACE (testing::Message() << parameter->getName (64) << " at " << normalised);
+            const auto text = parameter->getText (normalised, 64);
+            const auto back = parameter->getValueForText (text);
+            EXPECT_EQ (parameter->getText (back, 64), text);
+            // Shown with one decimal at most: the text loses no more than its last digit.
+            const auto value = ranged->convertFrom0to1 (normalised);
+            const auto restored = ranged->convertFrom0to1 (back);
+            EXPECT_NEAR (restored, value, 0.05f + 1.0e-4f * std::abs (value));
+        }
+    }
+}
+
+TEST (ProcessorStress, StateCallsFromAnotherThreadWhileAudioRuns)
+{
+    WispelAudioProcessor p, other;
+    setParameter (other, "style", 0.0f);
+    setParameter (other, "latencyMode", 1.0f);
+    setParameter (other, "range", 18.0f);
+    juce::MemoryBlock first, second;
+    p.getStateInformation (first);
+    other.getStateInformation (second);
+
+    p.prepareToPlay (48000.0, 64);
+    std::atomic<bool> done{false};
+    std::thread host ([&]
+    {
+        juce::MemoryBlock saved;
+        for (int i = 0; !done.load(); ++i)
+        {
+            p.getStateInformation (saved);
+            const auto& state = i % 2 == 0 ? second : first;
+            p.setStateInformation (state.getData(), (int)state.getSize());
+        }
+    });
+    const auto in = voice (48000.0, 1.0, true);
+    const auto out = process (p, in, 64);
+    done = true;
+    host.join();
+    EXPECT_EQ (firstBadSample (out.left, 4.0f), -1);
+
+    // The last restore wins, every parameter of it.
+    p.setStateInformation (second.getData(), (int)second.getSize());
+    WispelAudioProcessor fresh;
+    juce::MemoryBlock saved;
+    p.getStateInformation (saved);
+    fresh.setStateInformation (saved.getData(), (int)saved.getSize());
+    for (int i = 0; i < hostParameters (other).size(); ++i)
+        EXPECT_EQ (hostParameters (fresh)[i]->getValue(), hostParameters (other)[i]->getValue())
+            << hostParameters (other)[i]->getName (64);
+}
