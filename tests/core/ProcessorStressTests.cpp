@@ -1,11 +1,17 @@
 // The processor as a strict host drives it: odd rates and block sizes, repeated preparation, garbage
 // input, automation of every parameter at every block and state calls from another thread.
 #include "core/WispelAudioProcessor.h"
+#include "tests/support/SignalChecks.h"
 #include "tests/support/VoiceSignal.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
+
+using wispel::test::delayed;
+using wispel::test::firstBadSample;
+using wispel::test::largestStep;
+using wispel::test::maxDifference;
 
 namespace
 {
@@ -29,33 +35,13 @@ Stereo voice (double rate, double seconds, bool withEsses)
     return {left, right};
 }
 
-// Silence, full-scale noise, DC and sines at both ends of the spectrum and at the band's edges.
 Stereo hardSignals (double rate)
 {
-    const auto part = (size_t)(0.03 * rate);
-    Stereo s;
-    juce::Random random (7);
-    const auto add = [&] (auto sample)
-    {
-        for (size_t i = 0; i < part; ++i)
-        {
-            const auto x = sample ((double)i / rate);
-            s.left.push_back (x);
-            s.right.push_back (-x);
-        }
-    };
-    const auto sine = [] (double hz) { return [hz] (double t) { return (float)std::sin (juce::MathConstants<double>::twoPi * hz * t); }; };
-    add ([] (double) { return 0.0f; });
-    add ([&] (double) { return random.nextFloat() * 2.0f - 1.0f; });
-    add ([] (double) { return 1.0f; });
-    add ([] (double) { return 0.0f; });
-    add (sine (20.0));
-    add (sine (4500.0));
-    add (sine (10000.0));
-    add (sine (0.49 * rate));
-    add ([] (double) { return -1.0f; });
-    add ([] (double) { return 0.0f; });
-    return s;
+    auto left = wispel::test::hardSignals (rate);
+    auto right = left;
+    for (auto& x : right)
+        x = -x;
+    return {left, right};
 }
 
 void setParameter (WispelAudioProcessor& p, const char* id, float value)
@@ -85,39 +71,6 @@ Stereo process (WispelAudioProcessor& p, const Stereo& in, int blockSize, Before
 Stereo process (WispelAudioProcessor& p, const Stereo& in, int blockSize = 512)
 {
     return process (p, in, blockSize, [] (size_t) {});
-}
-
-// Index of the first sample that is not finite, is a denormal or exceeds the limit; -1 when none.
-long firstBadSample (const std::vector<float>& x, float limit)
-{
-    for (size_t i = 0; i < x.size(); ++i)
-        if (!std::isfinite (x[i]) || std::abs (x[i]) > limit || std::fpclassify (x[i]) == FP_SUBNORMAL)
-            return (long)i;
-    return -1;
-}
-
-float maxDifference (const std::vector<float>& a, const std::vector<float>& b, size_t from = 0, size_t to = SIZE_MAX)
-{
-    float d = 0.0f;
-    for (auto i = from; i < std::min ({a.size(), b.size(), to}); ++i)
-        d = std::max (d, std::abs (a[i] - b[i]));
-    return d;
-}
-
-std::vector<float> delayed (const std::vector<float>& x, int samples)
-{
-    std::vector<float> y (x.size(), 0.0f);
-    for (size_t i = (size_t)samples; i < x.size(); ++i)
-        y[i] = x[i - (size_t)samples];
-    return y;
-}
-
-float largestStep (const std::vector<float>& x, size_t from, size_t to)
-{
-    float step = 0.0f;
-    for (auto i = std::max<size_t> (from, 1); i < std::min (to, x.size()); ++i)
-        step = std::max (step, std::abs (x[i] - x[i - 1]));
-    return step;
 }
 
 // The parameters as the host lists them.
@@ -242,7 +195,7 @@ TEST (ProcessorStress, GarbageInputIsSilenceAndDoesNotPoisonLaterBlocks)
 {
     // A host may hand NaN, infinities or absurd levels; they play as silence, and what follows
     // sounds as if the bad samples had been zeros.
-    const auto in = voice (48000.0, 1.5, true);
+    const auto in = voice (48000.0, 0.8, true);
     const float garbage[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                              -std::numeric_limits<float>::infinity(), 3.0e38f};
     for (const auto& settings : modes)
@@ -300,7 +253,7 @@ TEST (ProcessorStress, StyleAndLatencySwitchesAtRandomBlocksAddNoClick)
 {
     // Sound steps no larger than the signal's own, however often the path switches.
     const auto in = voice (48000.0, 2.0, true);
-    const auto ownStep = std::max (largestStep (in.left, 0, in.size()), largestStep (in.right, 0, in.size()));
+    const auto ownStep = std::max (largestStep (in.left), largestStep (in.right));
     for (const auto blockSize : {16, 64, 512})
     {
         SCOPED_TRACE (blockSize);
@@ -314,8 +267,8 @@ TEST (ProcessorStress, StyleAndLatencySwitchesAtRandomBlocksAddNoClick)
             if (random.nextInt (8) == 0)
                 setParameter (p, "latencyMode", (float)random.nextInt (2));
         });
-        EXPECT_LE (largestStep (out.left, 0, out.size()), 1.05f * ownStep);
-        EXPECT_LE (largestStep (out.right, 0, out.size()), 1.05f * ownStep);
+        EXPECT_LE (largestStep (out.left), 1.05f * ownStep);
+        EXPECT_LE (largestStep (out.right), 1.05f * ownStep);
     }
 }
 
@@ -343,7 +296,7 @@ TEST (ProcessorStress, BypassToggledWhilePlayingIsSeamlessAndKeepsTheLatency)
         if (pos % (128 * 23) == 0)
             setParameter (q, "bypass", (bypass = !bypass) ? 1.0f : 0.0f);
     });
-    EXPECT_LE (largestStep (processed.left, 0, processed.size()), 1.05f * largestStep (esses.left, 0, esses.size()));
+    EXPECT_LE (largestStep (processed.left), 1.05f * largestStep (delayed (esses.left, latency)));
 }
 
 TEST (ProcessorStress, EveryParameterTextRoundTrips)

@@ -1,15 +1,11 @@
+#include "tests/host/LoadedPlugin.h"
+
 #include <gtest/gtest.h>
-#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace
 {
-struct Bundle
-{
-    const char* format;
-    const char* path;
-};
-
-const Bundle bundles[] = { { "VST3", WISPEL_VST3_BUNDLE }, { "LV2", WISPEL_LV2_BUNDLE } };
+using wispel::test::Bundle;
+using wispel::test::bundles;
 
 const char* const parameterNames[] = { "Amount", "Range", "Band Low", "Band High", "Style", "Speed",
                                        "Listen", "Output", "Bypass", "Threshold Mode", "Threshold Offset",
@@ -24,31 +20,11 @@ class HostedPlugin : public ::testing::TestWithParam<Bundle>
 protected:
     void SetUp() override
     {
-        formats.addFormat (new juce::VST3PluginFormat());
-        formats.addFormat (new juce::LV2PluginFormat());
-
-        juce::AudioPluginFormat* format = nullptr;
-        for (auto* f : formats.getFormats())
-            if (f->getName() == GetParam().format)
-                format = f;
-        ASSERT_NE (format, nullptr);
-
-        juce::OwnedArray<juce::PluginDescription> found;
-        const auto id = isLv2() ? juce::String ("https://tamsic.audio/plugins/wispel-de-esser") : juce::String (GetParam().path);
-        if (isLv2())
-        {
-            // Make the bundle in the build tree known to the LV2 world before asking for its URI.
-            const auto folder = juce::File (GetParam().path).getParentDirectory().getFullPathName();
-            format->searchPathsForPlugins (juce::FileSearchPath (folder), false, true);
-        }
-        format->findAllTypesForFile (found, id);
-        ASSERT_FALSE (found.isEmpty()) << "no plug-in found in " << GetParam().path;
-
-        instance = formats.createPluginInstance (*found[0], sampleRate, blockSize, error);
+        instance = wispel::test::loadPlugin (formats, GetParam(), sampleRate, blockSize, error);
         ASSERT_NE (instance, nullptr) << error;
     }
 
-    bool isLv2() const { return juce::String (GetParam().format) == "LV2"; }
+    bool isLv2() const { return wispel::test::isLv2 (GetParam()); }
 
     juce::AudioPluginFormatManager formats;
     std::unique_ptr<juce::AudioPluginInstance> instance;
