@@ -32,6 +32,7 @@ float decibelsToGain (float db) noexcept
 
 float smoothstep (float g) noexcept
 {
+    g = juce::jmax (0.0f, g);
     return g * g * (3.0f - 2.0f * g);
 }
 
@@ -194,21 +195,27 @@ void WispelAudioProcessor::switchPaths() noexcept
     auto& e = engine;
     const auto live = e.settings.live;
     const auto style = e.settings.style;
+    const auto stereoMode = e.settings.stereoMode;
 
     if (!e.initialised)
     {
         e.liveInUse = e.liveTarget = live;
         e.styleInUse = e.styleTarget = style;
+        e.stereoModeInUse = e.stereoModeTarget = stereoMode;
         return;
     }
 
-    // Split and Surgical share the Live crossover; in Precise a style only changes the mask.
-    const auto fadeNeeded = live != e.liveInUse || (live && style != e.styleInUse &&
-                                                    (style == Engine::smooth || e.styleInUse == Engine::smooth));
+    // Split and Surgical share the Live crossover; in Precise a style only changes the mask. A
+    // stereo mode feeds other signals into the transforms, filters and the unprocessed delay, whose
+    // history would otherwise play in the wrong channel for a frame.
+    const auto fadeNeeded = live != e.liveInUse || stereoMode != e.stereoModeInUse ||
+                            (live && style != e.styleInUse &&
+                             (style == Engine::smooth || e.styleInUse == Engine::smooth));
     if (fadeNeeded)
     {
         e.liveTarget = live;
         e.styleTarget = style;
+        e.stereoModeTarget = stereoMode;
         if (e.fadeState == 0)
             e.fadeState = 1;
     }
@@ -216,6 +223,8 @@ void WispelAudioProcessor::switchPaths() noexcept
     {
         e.styleInUse = style;
     }
+    // Rendering and the detector follow the stereo mode in use until the fade reaches its bottom.
+    e.settings.stereoMode = e.stereoModeInUse;
 }
 
 void WispelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -422,6 +431,16 @@ void WispelAudioProcessor::applyFade (float* left, float* right, int count) noex
                 e.fadeGain = 0.0f;
                 e.liveInUse = e.liveTarget;
                 e.styleInUse = e.styleTarget;
+                if (e.stereoModeTarget != e.stereoModeInUse)
+                {
+                    // The unprocessed delay holds the old mode's other signal. Emptied, it would
+                    // come back as a step while the transforms still fade in from their reset:
+                    // the fade-in waits until both are full.
+                    std::fill (e.otherDelay.begin(), e.otherDelay.end(), 0.0f);
+                    if (!e.liveInUse)
+                        e.fadeGain = -(float)preciseLatency * step;
+                }
+                e.stereoModeInUse = e.settings.stereoMode = e.stereoModeTarget;
                 e.resetPaths();
                 e.fadeState = 2;
             }

@@ -89,6 +89,7 @@ public:
     float fadeGain = 1.0f;
     bool liveInUse = false, liveTarget = false, initialised = false;
     int styleInUse = surgical, styleTarget = surgical;
+    int stereoModeInUse = 0, stereoModeTarget = 0;
 
     // Work vectors of chunkSize for the stereo modes, and the delay of the unprocessed mid or side.
     std::vector<float> detectorInput, focus, other, removedFocus;

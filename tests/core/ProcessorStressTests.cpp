@@ -196,8 +196,8 @@ TEST (ProcessorStress, GarbageInputIsSilenceAndDoesNotPoisonLaterBlocks)
     // A host may hand NaN, infinities or absurd levels; they play as silence, and what follows
     // sounds as if the bad samples had been zeros.
     const auto in = voice (48000.0, 0.8, true);
-    const float garbage[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                             -std::numeric_limits<float>::infinity(), 3.0e38f};
+    // The right channel takes each value negated.
+    const float garbage[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 3.0e38f};
     for (const auto& settings : modes)
     {
         for (const auto bad : garbage)

@@ -1,6 +1,6 @@
 #include "tests/support/SignalChecks.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
 
@@ -59,6 +59,20 @@ float maxDifference (const std::vector<float>& a, const std::vector<float>& b, s
         d = std::max (d, diff);
     }
     return d;
+}
+
+double bandEnergy (const std::vector<float>& x, std::size_t from, double sampleRate, double loHz, double hiHz)
+{
+    constexpr int order = 11, size = 1 << order;
+    juce::dsp::FFT fft (order);
+    std::vector<float> work (2 * size, 0.0f);
+    for (int i = 0; i < size && from + (std::size_t)i < x.size(); ++i)
+        work[(std::size_t)i] = x[from + (std::size_t)i] * (0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * (float)i / size));
+    fft.performFrequencyOnlyForwardTransform (work.data());
+    double e = 0.0;
+    for (int k = (int)std::ceil (loHz * size / sampleRate); k <= (int)(hiHz * size / sampleRate) && k <= size / 2; ++k)
+        e += (double)work[(std::size_t)k] * work[(std::size_t)k];
+    return e;
 }
 
 std::vector<float> delayed (const std::vector<float>& x, int samples)

@@ -19,6 +19,9 @@ float largestStep (const std::vector<float>& x, std::size_t from = 0, std::size_
 // either is NaN.
 float maxDifference (const std::vector<float>& a, const std::vector<float>& b, std::size_t from = 0);
 
+// Energy between loHz and hiHz of the Hann-windowed 2048 samples of x from `from` on.
+double bandEnergy (const std::vector<float>& x, std::size_t from, double sampleRate, double loHz, double hiHz);
+
 // x delayed by the given number of samples, zeros in front, same length.
 std::vector<float> delayed (const std::vector<float>& x, int samples);
 } // namespace wispel::test

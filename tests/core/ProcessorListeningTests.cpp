@@ -1,0 +1,194 @@
+// What a listener hears: esses come down by about the range in every style and latency mode while
+// the voice between them is left alone, and parameter moves make no zipper noise or clicks.
+#include "core/WispelAudioProcessor.h"
+#include "tests/support/SignalChecks.h"
+#include "tests/support/VoiceSignal.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr double fs = 48000.0;
+constexpr int latency = WispelAudioProcessor::preciseLatency;
+
+void setParameter (WispelAudioProcessor& p, const char* id, float value)
+{
+    auto* parameter = p.parameters.getParameter (id);
+    ASSERT_NE (parameter, nullptr) << id;
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+// Mono material in both channels, in host blocks of 64; beforeBlock (position) runs first.
+template <typename BeforeBlock>
+std::vector<float> process (WispelAudioProcessor& p, const std::vector<float>& in, BeforeBlock&& beforeBlock)
+{
+    constexpr int blockSize = 64;
+    std::vector<float> left = in, right = in;
+    juce::MidiBuffer midi;
+    for (size_t pos = 0; pos < in.size(); pos += blockSize)
+    {
+        beforeBlock (pos);
+        const auto n = (int)std::min ((size_t)blockSize, in.size() - pos);
+        float* channels[] = {left.data() + pos, right.data() + pos};
+        juce::AudioBuffer<float> buffer (channels, 2, n);
+        p.processBlock (buffer, midi);
+    }
+    return left;
+}
+
+std::unique_ptr<WispelAudioProcessor> prepared (float latencyMode, float style)
+{
+    auto p = std::make_unique<WispelAudioProcessor>();
+    setParameter (*p, "latencyMode", latencyMode);
+    setParameter (*p, "style", style);
+    p->prepareToPlay (fs, 64);
+    return p;
+}
+
+double db (double ratio)
+{
+    return 10.0 * std::log10 (ratio);
+}
+
+double energy (const std::vector<float>& x, size_t from, size_t to)
+{
+    double e = 0.0;
+    for (auto i = from; i < to && i < x.size(); ++i)
+        e += (double)x[i] * x[i];
+    return e;
+}
+} // namespace
+
+TEST (ProcessorListening, EssesComeDownByAboutTheRangeWhileTheVoiceStays)
+{
+    constexpr double seconds = 2.4;
+    const auto bursts = wispel::test::regularBursts (seconds);
+    auto in = wispel::test::makeVoice (fs, (int)(seconds * fs));
+    wispel::test::addBursts (in, fs, bursts);
+
+    // The default range of 6 dB. Smooth takes the whole cut only an octave above the band's low
+    // edge; Surgical a share of it. Live's crossover bands overlap their neighbours, so its band
+    // keeps a little under half the cut in dB.
+    struct Case
+    {
+        const char* name;
+        float live, style;
+        double loHz, hiHz, minCutDb, maxCutDb;
+    };
+    const Case cases[] = {{"Precise Smooth", 0.0f, 0.0f, 9000.0, 11000.0, 5.0, 7.0},
+                          {"Precise Split", 0.0f, 1.0f, 4700.0, 9800.0, 5.0, 7.0},
+                          {"Precise Surgical", 0.0f, 2.0f, 4700.0, 9800.0, 1.5, 6.0},
+                          {"Live Smooth", 1.0f, 0.0f, 9000.0, 11000.0, 5.0, 7.0},
+                          {"Live Split", 1.0f, 1.0f, 4700.0, 9800.0, 3.0, 6.0},
+                          {"Live Surgical", 1.0f, 2.0f, 4700.0, 9800.0, 3.0, 6.0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto processor = prepared (c.live, c.style);
+        auto& p = *processor;
+        const auto out = process (p, in, [] (size_t) {});
+        const auto delay = c.live > 0.5f ? 0 : latency;
+
+        for (size_t i = 1; i < bursts.size(); ++i)
+        {
+            SCOPED_TRACE (i);
+            const auto core = (size_t)((bursts[i].startSeconds + 0.018) * fs);
+            const auto cut = -db (wispel::test::bandEnergy (out, core + (size_t)delay, fs, c.loHz, c.hiHz) /
+                                  wispel::test::bandEnergy (in, core, fs, c.loHz, c.hiHz));
+            EXPECT_GT (cut, c.minCutDb);
+            EXPECT_LT (cut, c.maxCutDb);
+
+            const auto from = (size_t)((bursts[i - 1].startSeconds + bursts[i - 1].lengthSeconds + 0.1) * fs);
+            const auto to = (size_t)(bursts[i].startSeconds * fs);
+            EXPECT_NEAR (db (energy (out, from + (size_t)delay, to + (size_t)delay) / energy (in, from, to)), 0.0, 0.05);
+        }
+    }
+}
+
+TEST (ProcessorListening, StereoModeSwitchesWhilePlayingAreSeamless)
+{
+    // The voice alone passes untouched in every mode (Smooth's Live shelf is the identity at rest),
+    // so apart from the 5 ms fades the output is the input, and nothing steps further than it does.
+    // Right differs from left, so a channel played from the wrong history shows.
+    const auto n = (int)(1.6 * fs);
+    const auto left = wispel::test::makeVoice (fs, n);
+    std::vector<float> right ((size_t)n, 0.0f);
+    for (int i = 7; i < n; ++i)
+        right[(size_t)i] = 0.6f * left[(size_t)(i - 7)];
+
+    const int modes[] = {1, 2, 0, 2, 1, 0};
+    constexpr size_t every = 12032; // a multiple of the block
+    for (const auto live : {0.0f, 1.0f})
+    {
+        SCOPED_TRACE (live > 0.5f ? "Live" : "Precise");
+        WispelAudioProcessor p;
+        setParameter (p, "latencyMode", live);
+        setParameter (p, "style", 0.0f);
+        p.prepareToPlay (fs, 64);
+
+        auto l = left, r = right;
+        juce::MidiBuffer midi;
+        for (size_t pos = 0; pos < l.size(); pos += 64)
+        {
+            if (pos > 0 && pos % every == 0 && pos / every <= std::size (modes))
+                setParameter (p, "stereoMode", (float)modes[pos / every - 1]);
+            float* channels[] = {l.data() + pos, r.data() + pos};
+            juce::AudioBuffer<float> buffer (channels, 2, 64);
+            p.processBlock (buffer, midi);
+        }
+        EXPECT_EQ (p.engine.settings.stereoMode, 0); // every switch has been played through
+
+        const auto delay = live > 0.5f ? 0 : latency;
+        for (const auto& [out, in] : {std::pair<const std::vector<float>*, const std::vector<float>*>{&l, &left}, {&r, &right}})
+        {
+            const auto aligned = wispel::test::delayed (*in, delay);
+            EXPECT_LE (wispel::test::largestStep (*out, (size_t)delay + 1), 1.02f * wispel::test::largestStep (aligned, (size_t)delay + 1));
+            for (size_t k = 1; k <= std::size (modes); ++k)
+            {
+                // Out for 5 ms, in for 5 ms after the transforms have filled again.
+                const auto settled = k * every + (size_t)(0.011 * fs) + (size_t)latency;
+                const auto next = (k + 1) * every;
+                for (auto i = settled; i < std::min (next, out->size()); ++i)
+                    ASSERT_NEAR ((*out)[i], aligned[i], 1.0e-4f) << "after switch " << k << " at " << i;
+            }
+        }
+    }
+}
+
+TEST (ProcessorListening, ParameterMovesAddNoZipperNoise)
+{
+    // The voice has nothing above 3 kHz, so whatever lands above 13 kHz is made by the moves.
+    const auto in = wispel::test::makeVoice (fs, (int)(1.0 * fs));
+    struct Case
+    {
+        const char* name;
+        float live, style;
+        const char* id;
+        double worstDb;
+    };
+    const Case cases[] = {{"Precise trim", 0.0f, 1.0f, "output", -100.0},
+                          {"Live trim", 1.0f, 1.0f, "output", -100.0},
+                          {"Precise band", 0.0f, 1.0f, "bandLo", -120.0},
+                          {"Live band sweep", 1.0f, 1.0f, "bandHi", -75.0}, // the crossover retunes once per hop
+                          {"Live shelf band sweep", 1.0f, 0.0f, "bandLo", -120.0},
+                          {"Precise range", 0.0f, 2.0f, "range", -120.0},
+                          {"Live bypass", 1.0f, 1.0f, "bypass", -100.0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto processor = prepared (c.live, c.style);
+        auto& p = *processor;
+        auto* parameter = p.parameters.getParameter (c.id);
+        // Sweeps up and down as a drawn automation line does, one value per host block.
+        const auto out = process (p, in, [&] (size_t pos)
+        {
+            const auto phase = std::fmod ((double)pos / (0.25 * fs), 2.0);
+            parameter->setValueNotifyingHost ((float)(phase < 1.0 ? phase : 2.0 - phase));
+        });
+        double worst = -300.0;
+        for (size_t w = 4800; w + 2048 < out.size(); w += 512)
+            worst = std::max (worst, db (wispel::test::bandEnergy (out, w, fs, 13000.0, 24000.0) /
+                                         wispel::test::bandEnergy (out, w, fs, 50.0, 24000.0)));
+        EXPECT_LT (worst, c.worstDb);
+    }
+}
