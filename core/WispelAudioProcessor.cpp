@@ -128,6 +128,7 @@ void WispelAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpec
     removedBuffer.setSize (2, n);
     removedBuffer.clear();
     scratch.assign ((size_t)n, 0.0f);
+    fadeGains.assign ((size_t)n, 1.0f);
 
     for (auto& line : dryDelay)
         line.fill (0.0f);
@@ -296,6 +297,9 @@ void WispelAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int s
     const auto wantRemoved = listen == listenRemoved;
     auto* removedLeft = removedBuffer.getWritePointer (0);
     auto* removedRight = removedBuffer.getWritePointer (1);
+    pieceFades = engine.fadeState != 0;
+    fadeCursor = 0;
+    fadeBottom = -1;
 
     for (int offset = 0; offset < numSamples;)
     {
@@ -417,8 +421,13 @@ void WispelAudioProcessor::renderStereoMode (float* left, float* right, int coun
 void WispelAudioProcessor::applyFade (float* left, float* right, int count) noexcept
 {
     auto& e = engine;
+    auto* gains = fadeGains.data() + fadeCursor;
+    fadeCursor += count;
     if (e.fadeState == 0)
+    {
+        std::fill (gains, gains + count, 1.0f);
         return;
+    }
 
     const auto step = (float)(1.0 / (pathFadeSeconds * sampleRate));
     for (int i = 0; i < count; ++i)
@@ -431,18 +440,17 @@ void WispelAudioProcessor::applyFade (float* left, float* right, int count) noex
                 e.fadeGain = 0.0f;
                 e.liveInUse = e.liveTarget;
                 e.styleInUse = e.styleTarget;
+                // The unprocessed delay holds the old mode's other signal.
                 if (e.stereoModeTarget != e.stereoModeInUse)
-                {
-                    // The unprocessed delay holds the old mode's other signal. Emptied, it would
-                    // come back as a step while the transforms still fade in from their reset:
-                    // the fade-in waits until both are full.
                     std::fill (e.otherDelay.begin(), e.otherDelay.end(), 0.0f);
-                    if (!e.liveInUse)
-                        e.fadeGain = -(float)preciseLatency * step;
-                }
+                // The reset transforms play silence until they have filled, and would then start
+                // with a step: the fade-in waits for them.
+                if (!e.liveInUse)
+                    e.fadeGain = -(float)preciseLatency * step;
                 e.stereoModeInUse = e.settings.stereoMode = e.stereoModeTarget;
                 e.resetPaths();
                 e.fadeState = 2;
+                fadeBottom = fadeCursor - count + i;
             }
         }
         else if (e.fadeState == 2)
@@ -455,7 +463,7 @@ void WispelAudioProcessor::applyFade (float* left, float* right, int count) noex
             }
         }
 
-        const auto g = smoothstep (e.fadeGain);
+        const auto g = gains[i] = smoothstep (e.fadeGain);
         left[i] *= g;
         if (right != nullptr)
             right[i] *= g;
@@ -471,6 +479,9 @@ void WispelAudioProcessor::outputStage (juce::AudioBuffer<float>& buffer, int st
         const auto m = wetMix.getNextValue();
         const auto k = gainMatch.getNextValue();
         const auto slot = (dryDelayWrite + i) % preciseLatency;
+        // The dry path changes its delay at the bottom of a path fade, so it fades with the wet one.
+        const auto fade = pieceFades ? fadeGains[(size_t)i] : 1.0f;
+        const auto precise = fadeBottom >= 0 && i >= fadeBottom ? !engine.liveInUse : dryIsPrecise;
         float dryMono = 0.0f;
 
         for (int c = 0; c < numChannels; ++c)
@@ -478,7 +489,7 @@ void WispelAudioProcessor::outputStage (juce::AudioBuffer<float>& buffer, int st
             auto dry = dryBuffer.getSample (c, i);
             auto& delayed = dryDelay[(size_t)c][(size_t)slot];
             std::swap (dry, delayed);
-            if (!dryIsPrecise)
+            if (!precise)
                 dry = delayed;
 
             auto* out = buffer.getWritePointer (c, start);
@@ -490,16 +501,16 @@ void WispelAudioProcessor::outputStage (juce::AudioBuffer<float>& buffer, int st
             switch (listen)
             {
             case listenBand:
-                out[i] = filters[2].processSample (0, filters[1].processSample (0, dry));
+                out[i] = fade * filters[2].processSample (0, filters[1].processSample (0, dry));
                 break;
             case listenVoice:
-                out[i] = filters[0].processSample (0, dry) + filters[3].processSample (0, dry);
+                out[i] = fade * (filters[0].processSample (0, dry) + filters[3].processSample (0, dry));
                 break;
             case listenRemoved:
-                out[i] = g * (dry + removedBuffer.getSample (c, i) - wet);
+                out[i] = g * (fade * (dry + removedBuffer.getSample (c, i)) - wet);
                 break;
             default:
-                out[i] = m * g * wet + (1.0f - m) * k * dry;
+                out[i] = m * g * wet + (1.0f - m) * k * fade * dry;
                 break;
             }
             dryMono += dry;

@@ -145,6 +145,12 @@ private:
     juce::AudioBuffer<float> dryBuffer{2, 8192};
     juce::AudioBuffer<float> removedBuffer{2, 8192};
 
+    // The path fade's gain for each sample of the piece, and the sample at which the paths were
+    // switched (-1 when they were not), for the output stage.
+    std::vector<float> fadeGains = std::vector<float> (8192, 1.0f);
+    int fadeCursor = 0, fadeBottom = -1;
+    bool pieceFades = false;
+
     std::array<std::array<float, preciseLatency>, 2> dryDelay{};
     int dryDelayWrite = 0;
 

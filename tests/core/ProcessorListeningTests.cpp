@@ -192,3 +192,27 @@ TEST (ProcessorListening, ParameterMovesAddNoZipperNoise)
         EXPECT_LT (worst, c.worstDb);
     }
 }
+
+TEST (ProcessorListening, LatencySwitchesAreClickFreeWhenTheDryPathIsHeard)
+{
+    // Bypassed or listening, the output carries the dry path, whose delay changes with the mode;
+    // processed, it carries the transforms, which start empty after the switch to Precise.
+    const auto in = wispel::test::makeVoice (fs, (int)(1.0 * fs));
+    const auto settled = (size_t)(0.1 * fs); // past the onset ringing in the listen filters
+    const auto ownStep = wispel::test::largestStep (in, settled);
+    const std::pair<const char*, float> cases[] = {
+        {"listen", 0.0f}, {"bypass", 1.0f}, {"listen", 1.0f}, {"listen", 2.0f}, {"listen", 3.0f}};
+    for (const auto& [id, value] : cases)
+    {
+        SCOPED_TRACE (testing::Message() << id << " " << value);
+        WispelAudioProcessor p;
+        setParameter (p, id, value);
+        p.prepareToPlay (fs, 64);
+        const auto out = process (p, in, [&] (size_t pos)
+        {
+            if (pos == 16000 || pos == 32000)
+                setParameter (p, "latencyMode", pos == 16000 ? 1.0f : 0.0f);
+        });
+        EXPECT_LE (wispel::test::largestStep (out, settled), 1.05f * ownStep);
+    }
+}

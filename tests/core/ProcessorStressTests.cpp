@@ -1,6 +1,7 @@
 // The processor as a strict host drives it: odd rates and block sizes, repeated preparation, garbage
 // input, automation of every parameter at every block and state calls from another thread.
 #include "core/WispelAudioProcessor.h"
+#include "tests/support/RealtimeGuard.h"
 #include "tests/support/SignalChecks.h"
 #include "tests/support/VoiceSignal.h"
 
@@ -249,11 +250,38 @@ TEST (ProcessorStress, RandomAutomationOfEveryParameterAtEveryBlockStaysFinite)
     }
 }
 
+TEST (ProcessorStress, BlocksAllocateNothingAndTakeNoLockWhileEveryParameterMoves)
+{
+    // Path fades, stereo mode switches and listen changes all happen along the way.
+    const auto in = voice (48000.0, 1.0, true);
+    WispelAudioProcessor p;
+    p.prepareToPlay (48000.0, 64);
+    juce::Random random (11);
+    Stereo out = in;
+    juce::MidiBuffer midi;
+    int allocations = 0, locks = 0;
+    for (size_t pos = 0; pos + 64 <= in.size(); pos += 64)
+    {
+        for (auto* parameter : hostParameters (p))
+            if (random.nextInt (8) == 0)
+                parameter->setValueNotifyingHost (random.nextFloat());
+        float* channels[] = {out.left.data() + pos, out.right.data() + pos};
+        juce::AudioBuffer<float> buffer (channels, 2, 64);
+        wispel::test::RealtimeGuard guard;
+        p.processBlock (buffer, midi);
+        allocations += guard.allocations();
+        locks += guard.locks();
+    }
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (locks, 0);
+}
+
 TEST (ProcessorStress, StyleAndLatencySwitchesAtRandomBlocksAddNoClick)
 {
-    // Sound steps no larger than the signal's own, however often the path switches.
-    const auto in = voice (48000.0, 2.0, true);
-    const auto ownStep = std::max (largestStep (in.left), largestStep (in.right));
+    // Sound steps no larger than the signal's own, however often the path switches. The voice
+    // alone has small steps, so a click stands out.
+    const auto in = voice (48000.0, 2.0, false);
+    const auto ownStep = std::max (largestStep (in.left, 4800), largestStep (in.right, 4800));
     for (const auto blockSize : {16, 64, 512})
     {
         SCOPED_TRACE (blockSize);
@@ -266,9 +294,11 @@ TEST (ProcessorStress, StyleAndLatencySwitchesAtRandomBlocksAddNoClick)
                 setParameter (p, "style", (float)random.nextInt (3));
             if (random.nextInt (8) == 0)
                 setParameter (p, "latencyMode", (float)random.nextInt (2));
+            if (random.nextInt (8) == 0)
+                setParameter (p, "stereoMode", (float)random.nextInt (3));
         });
-        EXPECT_LE (largestStep (out.left), 1.05f * ownStep);
-        EXPECT_LE (largestStep (out.right), 1.05f * ownStep);
+        EXPECT_LE (largestStep (out.left, 4800), 1.05f * ownStep);
+        EXPECT_LE (largestStep (out.right, 4800), 1.05f * ownStep);
     }
 }
 

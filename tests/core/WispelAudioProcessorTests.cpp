@@ -364,8 +364,9 @@ TEST (WispelAudioProcessor, DryPathIsCurrentRightAfterASwitchBackToPrecise)
     }
     ASSERT_GT (backInPrecise, (size_t)(0.8 * fs));
 
-    // The listen filters settle within a millisecond of the jump in the dry path.
-    const auto from = backInPrecise + 96;
+    // Past the fade-in, which waits for the transforms to fill; the listen filters settle within a
+    // millisecond of the jump in the dry path.
+    const auto from = backInPrecise + latency + 240 + 96;
     EXPECT_LT (maxDifference (slice (out.left, from, from + 480), slice (expected.left, from, from + 480)), 1.0e-3f);
 }
 
@@ -396,7 +397,7 @@ TEST (WispelAudioProcessor, UnprocessedSideIsCurrentRightAfterASwitchBackToPreci
         wasLive = wasLive || p->engine.liveInUse;
         if (wasLive && !p->engine.liveInUse && p->engine.fadeState == 2)
         {
-            const auto g = p->engine.fadeGain;
+            const auto g = std::max (0.0f, p->engine.fadeGain); // held at 0 while the transforms fill
             ASSERT_NEAR (out.left[pos], expected.left[pos] * g * g * (3.0f - 2.0f * g), 1.0e-5f) << pos;
             ++checked;
         }
