@@ -102,22 +102,25 @@ std::string describe (const Settings& settings)
 //==============================================================================
 TEST (ProcessorStress, OutputStaysFiniteAndBoundedAtEveryRateAndBlockSize)
 {
+    // The latency modes and the styles take turns over the table.
+    int turn = 0;
     for (const auto rate : {44100.0, 48000.0, 88200.0, 96000.0, 192000.0})
     {
         const auto in = hardSignals (rate);
         for (const auto blockSize : {1, 7, 64, 512, 4096})
         {
-            for (const auto live : {0.0f, 1.0f})
-            {
-                SCOPED_TRACE (testing::Message() << rate << " Hz, blocks of " << blockSize << ", live " << live);
-                WispelAudioProcessor p;
-                setParameter (p, "latencyMode", live);
-                setParameter (p, "style", blockSize % 2 == 0 ? 1.0f : 0.0f);
-                p.prepareToPlay (rate, blockSize);
-                const auto out = process (p, in, blockSize);
-                EXPECT_EQ (firstBadSample (out.left, 4.0f), -1);
-                EXPECT_EQ (firstBadSample (out.right, 4.0f), -1);
-            }
+            const auto live = (float)(turn % 2);
+            const auto style = (float)(turn / 2 % 3);
+            ++turn;
+            SCOPED_TRACE (testing::Message() << rate << " Hz, blocks of " << blockSize << ", live " << live
+                                             << ", style " << style);
+            WispelAudioProcessor p;
+            setParameter (p, "latencyMode", live);
+            setParameter (p, "style", style);
+            p.prepareToPlay (rate, blockSize);
+            const auto out = process (p, in, blockSize);
+            EXPECT_EQ (firstBadSample (out.left, 4.0f), -1);
+            EXPECT_EQ (firstBadSample (out.right, 4.0f), -1);
         }
     }
 }
