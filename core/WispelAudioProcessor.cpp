@@ -190,7 +190,7 @@ void WispelAudioProcessor::takeSnapshot() noexcept
     engine.releaseCoef = (float)std::exp (-hopSeconds / (releaseMs / 1000.0));
 }
 
-void WispelAudioProcessor::switchPaths() noexcept
+void WispelAudioProcessor::switchPaths (int listen) noexcept
 {
     using Engine = wispel::engine::WispelEngine;
     auto& e = engine;
@@ -203,13 +203,15 @@ void WispelAudioProcessor::switchPaths() noexcept
         e.liveInUse = e.liveTarget = live;
         e.styleInUse = e.styleTarget = style;
         e.stereoModeInUse = e.stereoModeTarget = stereoMode;
+        listenInUse = listenTarget = listen;
         return;
     }
 
     // Split and Surgical share the Live crossover; in Precise a style only changes the mask. A
     // stereo mode feeds other signals into the transforms, filters and the unprocessed delay, whose
     // history would otherwise play in the wrong channel for a frame.
-    const auto fadeNeeded = live != e.liveInUse || stereoMode != e.stereoModeInUse ||
+    // A listen mode plays another signal, which would start with a step.
+    const auto fadeNeeded = live != e.liveInUse || stereoMode != e.stereoModeInUse || listen != listenInUse ||
                             (live && style != e.styleInUse &&
                              (style == Engine::smooth || e.styleInUse == Engine::smooth));
     if (fadeNeeded)
@@ -217,6 +219,7 @@ void WispelAudioProcessor::switchPaths() noexcept
         e.liveTarget = live;
         e.styleTarget = style;
         e.stereoModeTarget = stereoMode;
+        listenTarget = listen;
         if (e.fadeState == 0)
             e.fadeState = 1;
     }
@@ -247,10 +250,10 @@ void WispelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     wetMix.setTargetValue (raw.bypass->load (std::memory_order_relaxed) > 0.5f ? 0.0f : 1.0f);
 
     takeSnapshot();
-    switchPaths();
+    switchPaths (juce::jlimit (0, 3, (int)raw.listen->load (std::memory_order_relaxed)));
 
-    const auto listen = juce::jlimit (0, 3, (int)raw.listen->load (std::memory_order_relaxed));
-    if (listen == listenBand || listen == listenVoice)
+    const auto filtered = [] (int listen) { return listen == listenBand || listen == listenVoice; };
+    if (filtered (listenInUse) || filtered (listenTarget))
     {
         // At low sample rates the band's high edge may reach Nyquist, where the design breaks down.
         const auto lo = engine.limitCutoff (engine.settings.bandLoHz);
@@ -259,7 +262,6 @@ void WispelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
             listenFilters[i].setCutoffFrequency (i % 4 < 2 ? lo : hi);
     }
 
-    const auto dryIsPrecise = !engine.liveInUse;
     const auto channels = juce::jmin (numOut, 2, buffer.getNumChannels());
     const auto pieceSize = juce::jmin (dryBuffer.getNumSamples(), (int)scratch.size());
     drySum = wetSum = 0.0;
@@ -269,8 +271,9 @@ void WispelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         for (int start = 0; start < numSamples; start += pieceSize)
         {
             engine.initialised = true;
-            processPiece (buffer, start, juce::jmin (pieceSize, numSamples - start), channels, inputIsClear, listen,
-                          dryIsPrecise);
+            // A path fade may switch the paths and the listen mode in an earlier piece.
+            processPiece (buffer, start, juce::jmin (pieceSize, numSamples - start), channels, inputIsClear,
+                          listenInUse, !engine.liveInUse);
         }
     }
 
@@ -294,7 +297,7 @@ void WispelAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int s
 
     auto* left = buffer.getWritePointer (0, start);
     auto* right = numChannels > 1 ? buffer.getWritePointer (1, start) : nullptr;
-    const auto wantRemoved = listen == listenRemoved;
+    const auto wantRemoved = listen == listenRemoved || listenTarget == listenRemoved;
     auto* removedLeft = removedBuffer.getWritePointer (0);
     auto* removedRight = removedBuffer.getWritePointer (1);
     pieceFades = engine.fadeState != 0;
@@ -438,6 +441,9 @@ void WispelAudioProcessor::applyFade (float* left, float* right, int count) noex
             if (e.fadeGain <= 0.0f)
             {
                 e.fadeGain = 0.0f;
+                // A change of the listen mode alone leaves the paths running.
+                const auto pathsChange = e.liveTarget != e.liveInUse || e.styleTarget != e.styleInUse ||
+                                         e.stereoModeTarget != e.stereoModeInUse;
                 e.liveInUse = e.liveTarget;
                 e.styleInUse = e.styleTarget;
                 // The unprocessed delay holds the old mode's other signal.
@@ -445,10 +451,12 @@ void WispelAudioProcessor::applyFade (float* left, float* right, int count) noex
                     std::fill (e.otherDelay.begin(), e.otherDelay.end(), 0.0f);
                 // The reset transforms play silence until they have filled, and would then start
                 // with a step: the fade-in waits for them.
-                if (!e.liveInUse)
+                if (pathsChange && !e.liveInUse)
                     e.fadeGain = -(float)preciseLatency * step;
                 e.stereoModeInUse = e.settings.stereoMode = e.stereoModeTarget;
-                e.resetPaths();
+                listenInUse = listenTarget;
+                if (pathsChange)
+                    e.resetPaths();
                 e.fadeState = 2;
                 fadeBottom = fadeCursor - count + i;
             }
@@ -481,7 +489,13 @@ void WispelAudioProcessor::outputStage (juce::AudioBuffer<float>& buffer, int st
         const auto slot = (dryDelayWrite + i) % preciseLatency;
         // The dry path changes its delay at the bottom of a path fade, so it fades with the wet one.
         const auto fade = pieceFades ? fadeGains[(size_t)i] : 1.0f;
-        const auto precise = fadeBottom >= 0 && i >= fadeBottom ? !engine.liveInUse : dryIsPrecise;
+        const auto switched = fadeBottom >= 0 && i >= fadeBottom;
+        const auto precise = switched ? !engine.liveInUse : dryIsPrecise;
+        const auto mode = switched ? listenInUse : listen;
+        // The listen filters start afresh with a new mode, at the bottom of its fade.
+        if (i == fadeBottom && mode != listen)
+            for (auto& filter : listenFilters)
+                filter.reset();
         float dryMono = 0.0f;
 
         for (int c = 0; c < numChannels; ++c)
@@ -498,7 +512,7 @@ void WispelAudioProcessor::outputStage (juce::AudioBuffer<float>& buffer, int st
             wetSum += (double)(g * wet) * (g * wet);
 
             auto* filters = listenFilters.data() + 4 * c;
-            switch (listen)
+            switch (mode)
             {
             case listenBand:
                 out[i] = fade * filters[2].processSample (0, filters[1].processSample (0, dry));

@@ -122,7 +122,7 @@ private:
     bool isLive() const noexcept;
 
     void takeSnapshot() noexcept;
-    void switchPaths() noexcept;
+    void switchPaths (int listen) noexcept;
     void processPiece (juce::AudioBuffer<float>& buffer, int start, int numSamples, int numChannels, bool inputIsClear,
                        int listen, bool dryIsPrecise) noexcept;
     void processChunk (float* left, float* right, int count, float* removedLeft, float* removedRight) noexcept;
@@ -150,6 +150,7 @@ private:
     std::vector<float> fadeGains = std::vector<float> (8192, 1.0f);
     int fadeCursor = 0, fadeBottom = -1;
     bool pieceFades = false;
+    int listenInUse = listenOff, listenTarget = listenOff; // switched at the bottom of a path fade
 
     std::array<std::array<float, preciseLatency>, 2> dryDelay{};
     int dryDelayWrite = 0;

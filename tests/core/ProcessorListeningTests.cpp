@@ -216,3 +216,27 @@ TEST (ProcessorListening, LatencySwitchesAreClickFreeWhenTheDryPathIsHeard)
         EXPECT_LE (wispel::test::largestStep (out, settled), 1.05f * ownStep);
     }
 }
+
+TEST (ProcessorListening, ListenSwitchesWhilePlayingAreClickFree)
+{
+    // Each listen mode plays another signal; switching between them fades out and back in.
+    const auto in = wispel::test::makeVoice (fs, (int)(1.0 * fs));
+    const auto settled = (size_t)(0.1 * fs);
+    const auto ownStep = wispel::test::largestStep (in, settled);
+    const float sequence[] = {1.0f, 2.0f, 3.0f, 0.0f, 3.0f, 1.0f, 0.0f};
+    for (const auto live : {0.0f, 1.0f})
+    {
+        SCOPED_TRACE (live > 0.5f ? "Live" : "Precise");
+        WispelAudioProcessor p;
+        setParameter (p, "latencyMode", live);
+        p.prepareToPlay (fs, 64);
+        size_t next = 0;
+        const auto out = process (p, in, [&] (size_t pos)
+        {
+            if (pos > 0 && pos % 6400 == 0 && next < std::size (sequence))
+                setParameter (p, "listen", sequence[next++]);
+        });
+        EXPECT_EQ (next, std::size (sequence));
+        EXPECT_LE (wispel::test::largestStep (out, settled), 1.05f * ownStep);
+    }
+}

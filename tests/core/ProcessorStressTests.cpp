@@ -279,7 +279,7 @@ TEST (ProcessorStress, BlocksAllocateNothingAndTakeNoLockWhileEveryParameterMove
     EXPECT_EQ (locks, 0);
 }
 
-TEST (ProcessorStress, StyleAndLatencySwitchesAtRandomBlocksAddNoClick)
+TEST (ProcessorStress, PathAndListenSwitchesAtRandomBlocksAddNoClick)
 {
     // Sound steps no larger than the signal's own, however often the path switches. The voice
     // alone has small steps, so a click stands out.
@@ -299,6 +299,8 @@ TEST (ProcessorStress, StyleAndLatencySwitchesAtRandomBlocksAddNoClick)
                 setParameter (p, "latencyMode", (float)random.nextInt (2));
             if (random.nextInt (8) == 0)
                 setParameter (p, "stereoMode", (float)random.nextInt (3));
+            if (random.nextInt (8) == 0)
+                setParameter (p, "listen", (float)random.nextInt (4));
         });
         EXPECT_LE (largestStep (out.left, 4800), 1.05f * ownStep);
         EXPECT_LE (largestStep (out.right, 4800), 1.05f * ownStep);
