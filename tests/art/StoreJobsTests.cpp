@@ -235,10 +235,24 @@ TEST_F (StoreJobs, ParkedJobsRunOnlyWhenIdleAndOneAtATimeInTheirOrder)
     for (size_t left : {2u, 1u, 0u})
     {
         store.drainMain();
-        const juce::ScopedLock sl (store.lock);
-        EXPECT_EQ (store.parked.size(), left);
-        EXPECT_EQ (store.pending, 0) << "quiet jobs are not pending";
-        store.lastActivity = 0.0;
+        {
+            const juce::ScopedLock sl (store.lock);
+            EXPECT_EQ (store.parked.size(), left);
+            EXPECT_EQ (store.pending, 0) << "quiet jobs are not pending";
+            store.lastActivity = 0.0;
+        }
+        // Each pass hands out one job, which runs on either worker: let it finish before the next
+        // pass, so the order seen is the order they were handed out in. The message loop stays
+        // still meanwhile, or the drain timer would hand out the next one.
+        for (int waited = 0; waited < 5000; ++waited)
+        {
+            {
+                const std::lock_guard<std::mutex> hold (orderLock);
+                if (order.size() == 3 - left)
+                    break;
+            }
+            juce::Thread::sleep (1);
+        }
     }
     EXPECT_FALSE (store.drainTimer.isTimerRunning());
     ASSERT_TRUE (pumpUntil ([&] { return restOf (store) == atRest; }));
