@@ -52,11 +52,7 @@ ParameterValueEntry::ParameterValueEntry (juce::RangedAudioParameter& p, juce::S
 
     shownValue = parameter.convertFrom0to1 (parameter.getValue());
 
-    editor.setColour (juce::TextEditor::backgroundColourId, boxColour);
-    editor.setColour (juce::TextEditor::textColourId, textColour);
-    editor.setColour (juce::TextEditor::outlineColourId, transparent);
-    editor.setColour (juce::TextEditor::focusedOutlineColourId, transparent);
-    editor.setColour (juce::TextEditor::highlightColourId, accentColour.withAlpha ((juce::uint8)0x4c));
+    setColours (boxColour, textColour, accentColour);
 }
 
 ParameterValueEntry::~ParameterValueEntry()
@@ -91,6 +87,24 @@ void ParameterValueEntry::closeGestureAndRepaint()
     coalescer.endNow();
     if (safe != nullptr)
         repaint();
+}
+
+void ParameterValueEntry::setColours (juce::Colour box, juce::Colour text, juce::Colour accent)
+{
+    boxColour = box;
+    textColour = text;
+    accentColour = accent;
+
+    editor.setColour (juce::TextEditor::backgroundColourId, box);
+    editor.setColour (juce::TextEditor::textColourId, text);
+    editor.setColour (juce::TextEditor::outlineColourId, transparent);
+    editor.setColour (juce::TextEditor::focusedOutlineColourId, transparent);
+    editor.setColour (juce::TextEditor::highlightColourId, accent.withAlpha ((juce::uint8)0x4c));
+    editor.setColour (juce::TextEditor::highlightedTextColourId, text);
+    editor.setColour (juce::CaretComponent::caretColourId, accent);
+    // Text already in the editor keeps the colour it was typed in.
+    editor.applyColourToAllText (text);
+    repaint();
 }
 
 void ParameterValueEntry::cancelEdit()

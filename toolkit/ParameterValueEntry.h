@@ -40,6 +40,8 @@ public:
     void setFeel (const FeelSpec& spec);
 
     void beginEdit();
+    // Leaves edit mode without committing: clears the error and hides the editor.
+    void cancelEdit();
     // True when the editor may close: the value was sent (or unchanged); false when it was refused.
     bool commitEdit();
     void clearError();
@@ -51,6 +53,10 @@ public:
     // Runs onBeforeGesture and asks canInteract; false when the box was destroyed meanwhile.
     bool prepareGesture();
     void closeGestureAndRepaint();
+
+    // Sets the box's three colours and dresses the inline editor in them (transparent outlines, the
+    // accent for the caret and, faded, the selection); the colour fields alone reach only the paint.
+    void setColours (juce::Colour box, juce::Colour text, juce::Colour accent);
 
     bool isEditing() const noexcept { return editing; }
     bool isErrorShown() const noexcept { return errorShown; }
@@ -89,7 +95,6 @@ protected:
     WheelStepper wheel;
 
 private:
-    void cancelEdit();
     bool interactionAllowed() const;
     void editorLostFocus();
     void editorTextChanged();

@@ -290,3 +290,42 @@ TEST_F (EntryFixture, ShowsParameterChangesAndFramesARefusalInTheErrorColour)
         entry->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
     }
 }
+
+TEST_F (EntryFixture, AnOwnerCancelsADraftWithoutSendingOrKeepingItsError)
+{
+    entry->beginEdit();
+    type ("500");
+    EXPECT_FALSE (entry->commitEdit());
+    ASSERT_TRUE (entry->isErrorShown());
+
+    entry->cancelEdit();
+    EXPECT_FALSE (entry->isEditing());
+    EXPECT_FALSE (entry->isErrorShown());
+    EXPECT_FALSE (editor().isVisible());
+    EXPECT_TRUE (entry->getDescription().isEmpty());
+    EXPECT_TRUE (events.empty());
+
+    // The next edit starts from the value again, not from the dropped draft.
+    entry->beginEdit();
+    EXPECT_EQ (editor().getText(), "50.0");
+}
+
+TEST_F (EntryFixture, RecolouringReachesTheOpenEditorAndThePaintedBox)
+{
+    const juce::Colour box{0xff0b1015}, text{0xfff2f5f8}, accent{0xff7ed4e6};
+    entry->beginEdit();
+    entry->setColours (box, text, accent);
+
+    EXPECT_EQ (editor().findColour (juce::TextEditor::backgroundColourId), box);
+    EXPECT_EQ (editor().findColour (juce::TextEditor::textColourId), text);
+    EXPECT_EQ (editor().findColour (juce::TextEditor::highlightColourId), accent.withAlpha ((juce::uint8)0x4c));
+    EXPECT_EQ (editor().findColour (juce::CaretComponent::caretColourId), accent);
+    EXPECT_EQ (editor().findColour (juce::TextEditor::outlineColourId).getAlpha(), 0);
+
+    entry->cancelEdit();
+    juce::Image image (juce::Image::ARGB, 200, 40, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    entry->paint (g);
+    // Left of the value text, below the caption: plain box fill.
+    EXPECT_EQ (image.getPixelAt (4, 30), box);
+}
