@@ -23,7 +23,7 @@ target_link_libraries (wispel_juce
 target_compile_definitions (wispel_juce
     PUBLIC
         JUCE_WEB_BROWSER=0
-        JUCE_USE_CURL=0
+        JUCE_USE_CURL=1
         JUCE_USE_FLAC=0
         JUCE_USE_OGGVORBIS=0
         JUCE_USE_MP3AUDIOFORMAT=0
@@ -46,8 +46,11 @@ if (NOT APPLE)
     find_library (FFTW3F_LIBRARY fftw3f REQUIRED)
     target_compile_definitions (wispel_juce PUBLIC JUCE_DSP_USE_STATIC_FFTW=1)
     find_package (ZLIB REQUIRED)
+    # JUCE's own socket backend speaks plain http only and ignores the connection time-out; its curl
+    # backend does https, honours the time-out and can be cancelled from another thread.
+    find_package (CURL REQUIRED)
     # Debian's JUCE decodes images with the system libpng and libjpeg.
-    target_link_libraries (wispel_juce PUBLIC ${FFTW3F_LIBRARY} ZLIB::ZLIB juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    target_link_libraries (wispel_juce PUBLIC ${FFTW3F_LIBRARY} ZLIB::ZLIB CURL::libcurl juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 endif()
 
 set_target_properties (wispel_juce PROPERTIES
