@@ -44,6 +44,10 @@ public:
     void updateTimer();
 
     const juce::String& notice() const noexcept { return currentNotice; }
+    // For a caller that fits a size itself before requesting it.
+    void setNotice (const juce::String& text) { currentNotice = text; }
+    // The design size the product's sizes are percentages of, each side at least 1.
+    juce::Point<int> baseSize() const noexcept { return {juce::jmax (1, defaultSize.x), juce::jmax (1, defaultSize.y)}; }
 
     void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
     void componentVisibilityChanged (juce::Component&) override;
