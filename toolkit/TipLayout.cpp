@@ -19,6 +19,17 @@ namespace
         return style.font != nullptr ? style.font (height, bold) : brenn5::brandFont (height, bold);
     }
 
+    // A font without a glyph for the word joiner would draw its missing-glyph box.
+    juce::String withoutJoinersItCannotHide (const juce::String& text, const juce::Font& font)
+    {
+        const auto joiner = juce::String::charToString (wordJoiner);
+
+        if (!text.contains (joiner) || font.getStringWidthFloat (joiner) <= 0.0f)
+            return text;
+
+        return text.removeCharacters (joiner);
+    }
+
     int linesAt (const juce::String& tip, float width, const TooltipStyle& style)
     {
         return makeTooltipLayout (tip, width, style).getNumLines();
@@ -39,8 +50,9 @@ juce::TextLayout makeTooltipLayout (const juce::String& tip, float width, const 
         if (part.isEmpty())
             return;
 
-        text.append ((text.getText().isEmpty() ? juce::String() : juce::String ("\n")) + keepTogether (part), font,
-                     colour);
+        text.append ((text.getText().isEmpty() ? juce::String() : juce::String ("\n")) +
+                         withoutJoinersItCannotHide (keepTogether (part), font),
+                     font, colour);
     };
 
     const auto title = style.titleUpperCase ? parts.title.toUpperCase() : parts.title;

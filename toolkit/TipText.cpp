@@ -7,7 +7,6 @@ namespace brenn5::ui::detail
 namespace
 {
     constexpr juce::juce_wchar noBreakSpace = 0xa0;
-    constexpr juce::juce_wchar wordJoiner = 0x2060;
     constexpr int maxTitleDashPosition = 47;
     constexpr int maxTitleLineLength = 40;
 

@@ -17,6 +17,9 @@ struct TipParts
 constexpr juce::juce_wchar preShapedMark = 0x1f;
 constexpr juce::juce_wchar fieldSeparator = 0x1e;
 
+// Put after the hyphen of a hyphenated word by keepTogether.
+constexpr juce::juce_wchar wordJoiner = 0x2060;
+
 // Unit words a number is glued to, compared case-sensitively.
 inline const std::array<const char*, 12> glueUnits{"%",  "dB", "dBFS", "dBTP", "Hz", "kHz",
                                                    "ms", "s",  "LU",   "LUFS", "x",  "st"};
