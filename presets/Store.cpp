@@ -19,15 +19,6 @@ namespace
         return fs::is_regular_file (path, error) && !error;
     }
 
-    // The product and name of a file's first lines; false when they do not parse.
-    bool readHeader (const fs::path& file, std::string& product, std::string& name)
-    {
-        std::string prefix;
-        std::size_t pos = 0;
-        return Store::readPrefix (file, Store::prefixBytes, prefix) &&
-               detail::parseHeaderLines (prefix, pos, product, name).ok();
-    }
-
     std::string folderKey (const fs::path& folder)
     {
         return detail::fromFsPath ((folder / fs::path()).lexically_normal());
@@ -116,6 +107,13 @@ bool Store::existingFor (const std::string& name, Entry& out, const std::string&
         }
     }
     return false;
+}
+
+bool Store::readHeader (const fs::path& file, std::string& product, std::string& name)
+{
+    std::string prefix;
+    std::size_t pos = 0;
+    return readPrefix (file, prefixBytes, prefix) && detail::parseHeaderLines (prefix, pos, product, name).ok();
 }
 
 bool Store::readPrefix (const fs::path& file, std::size_t maxBytes, std::string& out)

@@ -39,6 +39,9 @@ struct Store
     static std::vector<std::filesystem::path> filesNamedLike (const std::filesystem::path& folder,
                                                               const std::string& fileName);
 
+    // The product and name of a file's first lines; false when they do not parse.
+    static bool readHeader (const std::filesystem::path& file, std::string& product, std::string& name);
+
     static bool readPrefix (const std::filesystem::path& file, std::size_t maxBytes, std::string& out);
 
     // Accepts only an existing preset file lying directly in one of the folders.

@@ -25,15 +25,41 @@ namespace
         return fileStemFor (validatedName) + std::string (presetExtension);
     }
 
-    // On a case-sensitive file system a name's file can have twins that differ only in case; the
-    // listing shows one preset for all of them, so a replaced preset must not leave one behind.
-    void removeCaseTwins (const fs::path& folder, const std::string& fileName, const fs::path& kept)
+    bool isRegularFile (const fs::path& path)
+    {
+        std::error_code error;
+        return fs::is_regular_file (path, error) && !error;
+    }
+
+    bool sameFile (const fs::path& a, const fs::path& b)
+    {
+        std::error_code error;
+        return fs::equivalent (a, b, error) && !error;
+    }
+
+    // On a case-sensitive file system a name's file can have twins that differ only in case. The
+    // listing shows one preset per name ignoring case, so the replaced preset's file and twins
+    // holding the saved or the replaced name go; a twin holding another preset stays.
+    void removeReplacedTwins (const Store& store, const fs::path& folder, const std::string& fileName,
+                              const fs::path& written, const std::string& savedName, const fs::path& replacedFile,
+                              const std::string& replacedName)
     {
         for (const auto& twin : Store::filesNamedLike (folder, fileName))
         {
-            std::error_code error;
-            if (!fs::equivalent (twin, kept, error) && !error)
+            if (sameFile (twin, written))
+                continue;
+
+            auto holdsReplaced = sameFile (twin, replacedFile);
+            if (std::string product, stored; !holdsReplaced && Store::readHeader (twin, product, stored))
+                holdsReplaced =
+                    product == store.productCode && (detail::equalsIgnoringAsciiCase (stored, savedName) ||
+                                                     detail::equalsIgnoringAsciiCase (stored, replacedName));
+
+            if (holdsReplaced)
+            {
+                std::error_code error;
                 fs::remove (twin, error);
+            }
         }
     }
 } // namespace
@@ -137,25 +163,46 @@ PresetResult UserPresetMenu::saveAs (const juce::String& name, bool replace)
     if (store.folders.empty())
         return PresetResult::failure (codes::noFolder, "Could not find a place to keep presets.");
 
-    if (Entry existing; !replace && store.existingFor (validated, existing))
-        return nameTaken (existing.name);
+    // The preset a replacing save replaces: the file the name's question was about.
+    Entry replaced;
+    fs::path replacedFile;
+    if (store.existingFor (validated, replaced))
+    {
+        if (!replace)
+            return nameTaken (replaced.name);
+        detail::toFsPath (replaced.path, replacedFile);
+    }
 
-    // A replacing save writes into the first folder that takes it, wherever the old file was.
+    const auto writeFailed = PresetResult::failure (
+        codes::writeFailed, "Could not write the preset. Check the presets folder and free space.");
+
+    // A replacing save writes into the first folder that takes it, wherever the old file was. Once
+    // the folder holding the replaced file has refused, a later folder's file would lose the
+    // listing to it, so the save fails instead of reporting a replacement that does not show.
+    bool replacedFolderRefused = false;
     const auto fileName = presetFileNameFor (validated);
     for (const auto& folderText : store.folders)
     {
         fs::path folder, target;
-        if (!detail::toFsPath (folderText, folder) || !detail::childPath (folder, fileName, target) ||
-            !files::writeTextFileAtomic (detail::fromFsPath (target), text))
+        if (!detail::toFsPath (folderText, folder) || !detail::childPath (folder, fileName, target))
             continue;
 
-        removeCaseTwins (folder, fileName, target);
+        if (replacedFolderRefused && isRegularFile (replacedFile))
+            return writeFailed;
+
+        if (!files::writeTextFileAtomic (detail::fromFsPath (target), text))
+        {
+            replacedFolderRefused =
+                replacedFolderRefused || (!replacedFile.empty() && sameFile (replacedFile.parent_path(), folder));
+            continue;
+        }
+
+        removeReplacedTwins (store, folder, fileName, target, validated, replacedFile, replaced.name);
         current = fromUtf8 (validated);
         changed();
         return PresetResult::success();
     }
-    return PresetResult::failure (codes::writeFailed,
-                                  "Could not write the preset. Check the presets folder and free space.");
+    return writeFailed;
 }
 
 void UserPresetMenu::promptRename (Entry entry)

@@ -1,7 +1,10 @@
+#include "presets/AtomicTempFile.h"
 #include "presets/UserPresetMenu.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
 
 using namespace tamsic::presets;
 using testing_support::readFile;
@@ -15,6 +18,20 @@ std::vector<std::string> fileNames (const testing_support::TemporaryFolder& fold
         names.push_back (entry.path().filename().string());
     std::sort (names.begin(), names.end());
     return names;
+}
+
+// A folder whose path is so long that a preset in it can be read but not written: the temporary
+// file a write goes through has a longer name, and its path no longer fits (for root as well).
+std::string folderThatRefusesWrites (const testing_support::TemporaryFolder& base, const std::string& fileName)
+{
+    // The file's own path stays 4 bytes short of the limit.
+    const auto wanted = (size_t)PATH_MAX - 1 - 4 - 1 - fileName.size();
+    auto folder = base.text();
+    while (wanted - folder.size() > 150)
+        folder += "/" + std::string (100, 'd');
+    folder += "/" + std::string (wanted - folder.size() - 1, 'd');
+    std::filesystem::create_directories (folder);
+    return folder;
 }
 
 // A menu over the real processor with two temporary preset folders, the first preferred.
@@ -99,6 +116,55 @@ TEST_F (PresetMenuActions, ReplacingANameFoundOnlyInTheSecondFolderWritesTheFirs
     ASSERT_EQ (listed.size(), 1u);
     EXPECT_EQ (listed[0].path, (first.path() / "Air.tmpreset").string());
     EXPECT_EQ (readFile (old), text) << "the second folder's file is left as it was";
+}
+
+TEST_F (PresetMenuActions, ReplacingRemovesOnlyTheReplacedPresetAndKeepsACaseTwinHoldingAnother)
+{
+    std::string colon, slash;
+    ASSERT_TRUE (serialize ({"Wspl", "A:B", {{"amount", 0.1f}}, {}}, colon).ok());
+    ASSERT_TRUE (serialize ({"Wspl", "a/b", {{"amount", 0.2f}}, {}}, slash).ok());
+    first.write ("A_B.tmpreset", colon);
+    first.write ("a_b.tmpreset", slash);
+
+    const auto asked = menu.saveAs ("A|B", false);
+    EXPECT_EQ (asked.message, "A preset called \"A:B\" already exists.");
+    ASSERT_TRUE (menu.saveAs ("A|B", true).ok());
+
+    EXPECT_EQ (fileNames (first), (std::vector<std::string>{"A_B.tmpreset", "a_b.tmpreset"}));
+    EXPECT_EQ (loaded ((first.path() / "A_B.tmpreset").string()).name, "A|B");
+    EXPECT_EQ (readFile (first.path() / "a_b.tmpreset"), slash) << "another preset, only its file name is alike";
+    std::vector<std::string> listed;
+    for (const auto& entry : menu.adapter.makeStore().list())
+        listed.push_back (entry.name);
+    EXPECT_EQ (listed, (std::vector<std::string>{"a/b", "A|B"}));
+}
+
+TEST_F (PresetMenuActions, AReplacingSaveThatCannotReachTheReplacedPresetsFolderFailsAndChangesNothing)
+{
+    // The first folder reads but takes no writes, as a sandboxed host's home may.
+    testing_support::TemporaryFolder deep;
+    const auto readOnly = folderThatRefusesWrites (deep, "Lead.tmpreset");
+    ASSERT_EQ (readOnly.size() + 1 + std::string ("Lead.tmpreset").size(), (size_t)PATH_MAX - 5);
+    if (tamsic::files::writeTextFileAtomic (readOnly + "/Probe.tmpreset", "x"))
+        GTEST_SKIP() << "this file system takes paths longer than PATH_MAX";
+
+    std::string old;
+    ASSERT_TRUE (serialize ({"Wspl", "Lead", {{"amount", 0.25f}}, {}}, old).ok());
+    std::ofstream (readOnly + "/Lead.tmpreset", std::ios::binary) << old;
+    menu.adapter.folderOverrides = {readOnly, second.text()};
+
+    EXPECT_EQ (menu.saveAs ("Lead", false).code, 11);
+    const auto result = menu.saveAs ("Lead", true);
+    EXPECT_EQ (result.code, 3);
+    EXPECT_EQ (result.message, "Could not write the preset. Check the presets folder and free space.");
+    EXPECT_TRUE (fileNames (second).empty()) << "no copy that the listing would hide";
+    EXPECT_EQ (readFile (readOnly + "/Lead.tmpreset"), old);
+    EXPECT_EQ (changes, 0);
+    EXPECT_TRUE (menu.current.isEmpty());
+
+    // A new name still goes to the next folder that takes it.
+    ASSERT_TRUE (menu.saveAs ("Other", false).ok());
+    EXPECT_EQ (fileNames (second), std::vector<std::string>{"Other.tmpreset"});
 }
 
 TEST_F (PresetMenuActions, SaveFailuresReportTheirMessageAndChangeNothing)
