@@ -68,7 +68,8 @@ void GestureCoalescer::State::timerCallback()
 
 void GestureCoalescer::State::stepTo (float value)
 {
-    if (!std::isfinite (value) || parameter == nullptr)
+    // A state kept past its coalescer never touches the parameter, which may be gone by then.
+    if (!alive || !std::isfinite (value) || parameter == nullptr)
         return;
 
     // The hook or the host may destroy the owning coalescer while this runs.
@@ -125,6 +126,8 @@ GestureCoalescer::~GestureCoalescer()
 {
     state->alive = false;
     state->requestEnd();
+    // An end deferred by a running call still goes to the parameter its gesture began on.
+    state->parameter = nullptr;
 }
 
 void GestureCoalescer::bind (juce::RangedAudioParameter* p)

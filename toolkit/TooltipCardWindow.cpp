@@ -12,6 +12,11 @@ namespace
     constexpr float panelShare = 0.6f;
     constexpr float largeRegionShare = 0.12f;
     constexpr float largeRegionWeight = 0.35f;
+    // JUCE shows a tip only once `now > lastChange + delay` holds on one of its polls, and the poll
+    // on which a tip first appears is its last change: with a delay of 0 a card would wait one
+    // more poll (123 ms) after the policy's time. With -1, which JUCE adds as an unsigned offset,
+    // the comparison already holds on that first poll, so the policy alone decides.
+    constexpr int showOnFirstOffer = -1;
 
     juce::String tooltipOf (juce::Component& c)
     {
@@ -34,7 +39,7 @@ namespace
     }
 } // namespace
 
-TooltipCardWindow::TooltipCardWindow (juce::Component* face, int delayMs) : juce::TooltipWindow (face, 0)
+TooltipCardWindow::TooltipCardWindow (juce::Component* face, int delayMs) : juce::TooltipWindow (face, showOnFirstOffer)
 {
     setOpaque (false);
     setInterceptsMouseClicks (false, false);

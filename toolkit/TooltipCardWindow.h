@@ -7,8 +7,8 @@ namespace brenn5::ui
 {
 // A tooltip window that shows cards: it decides when a card shows (TooltipPolicy) and what it
 // says (title, lead, the second paragraph only on first sight, and a footer that says how to turn
-// cards off on the first few). JUCE polls getTipFor; the window passes JUCE no delay of its own.
-// Message thread.
+// cards off on the first few). JUCE polls getTipFor and shows a card on the poll that first
+// delivers it; all waiting is the policy's. Message thread.
 class TooltipCardWindow : public juce::TooltipWindow
 {
 public:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "art/Store.h"
+#include "tests/support/PumpUntil.h"
 
 #include <TamsicFamilyArt_wispel.h>
 #include <juce_events/juce_events.h>
@@ -26,19 +27,7 @@ inline juce::Image noise (int w, int h, int seed, juce::Image::PixelFormat forma
     return image;
 }
 
-// Runs the message loop until the condition holds; false when the time ran out first.
-template <typename Condition>
-bool pumpUntil (Condition done, int timeoutMs = 5000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + juce::uint32 (timeoutMs);
-    while (!done())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
-    }
-    return true;
-}
+using testing_support::pumpUntil;
 
 // Registers the embedded product art set under "wispel", as the editor does.
 inline const tamsic::family::art::Store::Set& registerProductSet (tamsic::family::art::Store& store)

@@ -6,4 +6,9 @@ namespace wispel::test
 // trigger X errors that Xlib's default handler turns into an exit. JUCE only installs its own
 // forgiving handler in standalone apps; tests that open windows call this first to do the same.
 void ignoreXErrors();
+
+// Moves the pointer to a screen position through a display connection of its own, so that the
+// motion reaches JUCE's connection as a user's move would (a warp through JUCE's own connection
+// can leave the motion events unread in its queue). False when no display can be opened.
+bool movePointerTo (int x, int y);
 } // namespace wispel::test

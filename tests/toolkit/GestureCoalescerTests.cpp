@@ -198,3 +198,37 @@ TEST_F (CoalescerFixture, TouchKeepsAnOpenGestureAlive)
     EXPECT_EQ (recorder.count ("end output"), 0) << "600 ms of touches";
     EXPECT_GE (millisecondsUntil (recorder, "end output", 1000), 400 - 5);
 }
+
+TEST (GestureCoalescerState, AStateKeptPastItsCoalescerNeverReachesTheParameterAgain)
+{
+    // Counts every look at its range, which every conversion of a value makes.
+    struct CountingParameter : juce::AudioParameterFloat
+    {
+        CountingParameter() : juce::AudioParameterFloat ("gain", "Gain", 0.0f, 10.0f, 1.0f) {}
+        const juce::NormalisableRange<float>& getNormalisableRange() const override
+        {
+            ++looks;
+            return juce::AudioParameterFloat::getNormalisableRange();
+        }
+        mutable int looks = 0;
+    };
+
+    testing_support::StubProcessor processor;
+    auto* parameter = new CountingParameter();
+    processor.addParameter (parameter);
+
+    std::shared_ptr<GestureCoalescer::State> kept;
+    {
+        GestureCoalescer coalescer;
+        coalescer.bind (parameter);
+        coalescer.state->stepTo (2.0f);
+        kept = coalescer.state;
+    }
+    EXPECT_EQ (kept->parameter, nullptr);
+
+    parameter->looks = 0;
+    kept->stepTo (3.0f);
+    kept->timerCallback();
+    EXPECT_EQ (parameter->looks, 0);
+    EXPECT_FLOAT_EQ (parameter->get(), 2.0f);
+}

@@ -1,3 +1,4 @@
+#include "tests/support/SavePng.h"
 #include "toolkit/glass/GlassLookAndFeel.h"
 #include "toolkit/glass/GlassPalette.h"
 #include "toolkit/glass/TactileCap.h"
@@ -254,4 +255,44 @@ TEST (CapSpriteCache, SpriteKeyQuantisesHueSaturationAndBrightness)
     EXPECT_NEAR (key.getSaturation() * 16.0f, std::round (key.getSaturation() * 16.0f), 0.05f);
     EXPECT_NEAR (key.getBrightness() * 16.0f, std::round (key.getBrightness() * 16.0f), 0.05f);
     EXPECT_EQ (GlassLookAndFeel::spriteKeyFor (juce::Colours::black).getBrightness(), 0.0f);
+}
+
+TEST (GlassSliders, CapsAreDrawnOpaqueWhateverColourWasSetBefore)
+{
+    GlassLookAndFeel lnf;
+    juce::Slider linear (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
+    juce::Slider rotary;
+    auto sheet = blank (3 * 120, 20 + 92);
+    juce::Graphics sheetGraphics (sheet);
+
+    // A 120 x 20 track runs from x 4 to 116; the cap (16 px) is centred on the value at y 10.
+    struct Case
+    {
+        const char* what;
+        float position;
+    };
+    const Case cases[] = {{"at the minimum", 4.0f}, {"one pixel in", 5.0f}, {"in the middle", 60.0f}};
+    for (int i = 0; i < 3; ++i)
+    {
+        auto image = blank (120, 20);
+        juce::Graphics g (image);
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8)0x10));
+        lnf.drawLinearSlider (g, 0, 0, 120, 20, cases[i].position, 0.0f, 0.0f, juce::Slider::LinearHorizontal, linear);
+        // Above the track and beside the grip line, on the cap's body.
+        EXPECT_GT (image.getPixelAt ((int)cases[i].position + 3, 5).getAlpha(), 0xc0) << cases[i].what;
+        sheetGraphics.drawImageAt (image, 120 * i, 0);
+    }
+
+    // The rotary cap ignores the colour its caller left set, too.
+    rotary.setBounds (0, 0, 92, 92);
+    auto image = blank (92, 92);
+    juce::Graphics g (image);
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8)0x20));
+    lnf.drawRotarySlider (g, 0, 0, 92, 92, 0.0f, startAngle, endAngle, rotary);
+    // Up and right of the centre, away from the pointer at the start angle.
+    const auto capR = 0.66f * (80.0f / 2.0f - 4.5f);
+    EXPECT_GT (image.getPixelAt (46 + (int)(0.4f * capR), 46 - (int)(0.4f * capR)).getAlpha(), 0xc0);
+    sheetGraphics.drawImageAt (image, 0, 20);
+
+    testing_support::savePng (sheet, "glass_slider_caps.png");
 }

@@ -1,3 +1,4 @@
+#include "tests/support/SavePng.h"
 #include "toolkit/ShortcutSheet.h"
 
 #include <gtest/gtest.h>
@@ -151,11 +152,63 @@ TEST_F (SheetFixture, KeysColumnFitsTheWidestLabelWithin110To240)
     EXPECT_GT (width, 110);
     EXPECT_LT (width, 240);
 
-    // Painting the built-in look touches every row without a look.
+    // Painting the built-in look without a look at all.
     juce::Image image (juce::Image::ARGB, 1100, 680, true);
     juce::Graphics g (image);
     show (twoGroupsOfThree()).paintEntireComponent (g, false);
     EXPECT_NE (image.getPixelAt (5, 5).getAlpha(), 0);
+}
+
+TEST_F (SheetFixture, BuiltInLookPaintsEveryHeaderAndRowInItsPlace)
+{
+    auto& sheet = show (twoGroupsOfThree());
+    juce::Image image (juce::Image::ARGB, 1100, 680, true);
+    {
+        juce::Graphics g (image);
+        sheet.paintEntireComponent (g, false);
+    }
+    testing_support::savePng (image, "shortcut_sheet_built_in.png");
+
+    // Text is the only thing this bright on the dark card.
+    const auto inkIn = [&image] (juce::Rectangle<int> r)
+    {
+        int ink = 0;
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+            for (int x = r.getX(); x < r.getRight(); ++x)
+                ink += image.getPixelAt (x, y).getBrightness() > 0.35f ? 1 : 0;
+        return ink;
+    };
+
+    const auto list = sheet.getViewport().getBounds();
+    const auto keys = sheet.getList().keysColumnWidth;
+    const auto descriptionX = list.getX() + keys + 14;
+    const auto descriptionWidth = list.getWidth() - keys - 14 - 8;
+
+    // Headers 24 high (a later one 10 lower), rows 25 high, in list coordinates.
+    struct Band
+    {
+        const char* what;
+        int top;
+        bool header;
+    };
+    const Band bands[] = {{"CONTROLS", 0, true},  {"Turn a knob", 24, false}, {"Fine turn", 49, false},
+                          {"Reset", 74, false},   {"KEYS", 109, true},        {"Show this sheet", 133, false},
+                          {"Bypass", 158, false}, {"Close", 183, false}};
+    for (const auto& band : bands)
+    {
+        const auto top = list.getY() + band.top;
+        if (band.header)
+        {
+            EXPECT_GT (inkIn ({list.getX(), top, 80, 24}), 10) << band.what;
+            EXPECT_EQ (inkIn ({descriptionX, top, descriptionWidth, 24}), 0) << band.what << ": only a faint rule";
+            continue;
+        }
+        EXPECT_GT (inkIn ({list.getX(), top, keys, 25}), 10) << band.what << ": its keys";
+        EXPECT_EQ (inkIn ({list.getX() + keys + 2, top, 10, 25}), 0) << band.what << ": the gap before the text";
+        EXPECT_GT (inkIn ({descriptionX, top, descriptionWidth, 25}), 10) << band.what << ": its description";
+    }
+    // Nothing below the last row but the card's hint line.
+    EXPECT_EQ (inkIn ({list.getX(), list.getY() + 208, list.getWidth(), 4}), 0);
 }
 
 TEST_F (SheetFixture, EscapeAndAClickOutsideTheCardCloseIt)

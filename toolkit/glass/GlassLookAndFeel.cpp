@@ -71,12 +71,15 @@ namespace
         return juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
     }
 
-    // One image pixel per device pixel: the sprite is drawn at its size divided by the scale.
+    // One image pixel per device pixel: the sprite is drawn at its size divided by the scale, at
+    // full opacity (an image is drawn with the alpha of the current colour, whatever was set last).
     void drawSprite (juce::Graphics& g, const juce::Image& sprite, juce::Point<float> centre, float scale)
     {
         if (!sprite.isValid() || sprite.getWidth() <= 0 || sprite.getHeight() <= 0)
             return;
 
+        const juce::Graphics::ScopedSaveState state (g);
+        g.setOpacity (1.0f);
         const auto w = (float)sprite.getWidth() / scale, h = (float)sprite.getHeight() / scale;
         g.drawImage (sprite, {centre.x - w / 2.0f, centre.y - h / 2.0f, w, h});
     }
