@@ -131,6 +131,12 @@ void FeelSlider::mouseDown (const juce::MouseEvent& e)
             return;
         }
 
+        // The second press of a resetting double-click leaves the value to mouseDoubleClick, which
+        // follows it: a drag opened here would wrap the reset's gesture in a second one.
+        const auto reset = getDoubleClickReturnValue();
+        if (e.getNumberOfClicks() > 1 && isDoubleClickReturnEnabled() && reset >= getMinimum() && reset <= getMaximum())
+            return;
+
         dragPosition = lastMousePosition = e.position;
         fineDrag = holdsFine (e.mods);
         sliderOwnsPress = true;

@@ -12,20 +12,17 @@
 
 namespace brenn5::ui
 {
-namespace
+// Hosts may run with a comma locale; typed values always use a dot.
+double strtodInCLocale (const char* text, char** end)
 {
-    // Hosts may run with a comma locale; typed values always use a dot.
-    double strtodInCLocale (const char* text, char** end)
-    {
 #if JUCE_WINDOWS
-        static const _locale_t c = _create_locale (LC_NUMERIC, "C");
-        return _strtod_l (text, end, c);
+    static const _locale_t c = _create_locale (LC_NUMERIC, "C");
+    return _strtod_l (text, end, c);
 #else
-        static const locale_t c = newlocale (LC_NUMERIC_MASK, "C", static_cast<locale_t> (nullptr));
-        return strtod_l (text, end, c);
+    static const locale_t c = newlocale (LC_NUMERIC_MASK, "C", static_cast<locale_t> (nullptr));
+    return strtod_l (text, end, c);
 #endif
-    }
-} // namespace
+}
 
 std::optional<float> parseNumberWithSuffix (const juce::String& text, const juce::String& suffix)
 {

@@ -11,4 +11,7 @@ namespace brenn5::ui
 // numbers or magnitudes beyond the largest float. A dot is the decimal point whatever the
 // process locale says.
 std::optional<float> parseNumberWithSuffix (const juce::String& text, const juce::String& suffix);
+
+// strtod with a dot as the decimal point whatever the process locale says.
+double strtodInCLocale (const char* text, char** end);
 } // namespace brenn5::ui

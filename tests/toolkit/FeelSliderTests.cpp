@@ -153,6 +153,31 @@ TEST_F (SliderFixture, TheResetClickSetsTheResetValueInOneGesture)
     }
 }
 
+// A double-click arrives as a press, a release, a second press and the double-click itself; the
+// host must never see one gesture begun inside another.
+TEST_F (SliderFixture, ADoubleClickResetsWithoutNestingGestures)
+{
+    for (const bool resetEnabled : {true, false})
+    {
+        configure (resetEnabled);
+        slider.setValue (120.0, juce::sendNotificationSync);
+        events.clear();
+        click (MouseEvents::leftButton());
+        slider.mouseDown (mouse.press (centre, MouseEvents::leftButton(), 2));
+        slider.mouseDoubleClick (mouse.press (centre, MouseEvents::leftButton(), 2));
+        slider.mouseUp (mouse.release (centre));
+
+        int open = 0;
+        for (const auto& e : events)
+        {
+            open += e == "begin amount" ? 1 : e == "end amount" ? -1 : 0;
+            EXPECT_LE (open, 1) << (resetEnabled ? "with reset" : "without reset");
+        }
+        EXPECT_EQ (open, 0);
+        EXPECT_EQ (amount() == 40.0f, resetEnabled);
+    }
+}
+
 TEST_F (SliderFixture, WithoutResetTheResetClickStartsAnOrdinaryDrag)
 {
     configure (false);

@@ -1,5 +1,5 @@
+#include "tests/support/CommaLocale.h"
 #include "tests/support/LayoutProcessor.h"
-#include "tests/support/TemporaryFolder.h"
 #include "toolkit/FeelSlider.h"
 #include "toolkit/FeelSpec.h"
 #include "toolkit/HostModifiers.h"
@@ -161,27 +161,13 @@ TEST (ParseNumberWithSuffix, AcceptsOnlyANumberWithTheOptionalSuffix)
 
 TEST (ParseNumberWithSuffix, ReadsADecimalPointUnderACommaLocale)
 {
-    // Build a German locale when the machine has none installed.
-    auto ready = std::setlocale (LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-    testing_support::TemporaryFolder locales;
-    if (!ready && juce::File ("/usr/bin/localedef").existsAsFile())
-    {
-        juce::ChildProcess localedef;
-        if (localedef.start (juce::StringArray{"/usr/bin/localedef", "-i", "de_DE", "-f", "UTF-8",
-                                               locales.folder.getChildFile ("de_DE.UTF-8").getFullPathName()}))
-            localedef.waitForProcessToFinish (60000);
-        setenv ("LOCPATH", locales.folder.getFullPathName().toRawUTF8(), 1);
-        ready = std::setlocale (LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-    }
-    if (!ready)
+    const testing_support::ScopedCommaLocale comma;
+    if (!comma.active)
         GTEST_SKIP() << "no comma locale available";
 
     ASSERT_EQ (std::strtod ("12,5", nullptr), 12.5) << "the locale reads a comma";
     EXPECT_EQ (brenn5::ui::parseNumberWithSuffix ("12.5", ""), 12.5f);
     EXPECT_EQ (brenn5::ui::parseNumberWithSuffix ("12,5", ""), std::nullopt);
-
-    std::setlocale (LC_NUMERIC, "C");
-    unsetenv ("LOCPATH");
 }
 
 TEST (HostModifiers, ProToolsSwapsFineToCommandAndResetToAlt)
