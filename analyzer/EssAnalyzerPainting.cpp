@@ -1,0 +1,239 @@
+#include "analyzer/AnalyzerGeometry.h"
+#include "analyzer/EssAnalyzer.h"
+#include "analyzer/Theme.h"
+#include "toolkit/ApproximatelyEqual.h"
+#include "toolkit/glass/BrandFont.h"
+#include "toolkit/glass/GlassPalette.h"
+
+#include <cmath>
+
+namespace wispel::ui
+{
+namespace
+{
+    constexpr float removedFloorDb = -81.0f;
+    constexpr float removedMarginDb = 0.75f;
+    constexpr float rideOffsetDb = 38.0f; // the ride line sits this far below the detector's threshold
+    constexpr double flashSeconds = 0.6;
+
+    struct HzTick
+    {
+        float hz;
+        const char* text;
+    };
+    constexpr HzTick hzTicks[] = {{50.0f, "50"},   {100.0f, "100"},   {200.0f, "200"},
+                                  {500.0f, "500"}, {1000.0f, "1k"},   {2000.0f, "2k"},
+                                  {5000.0f, "5k"}, {10000.0f, "10k"}, {20000.0f, "20k"}};
+
+    float physicalScale (juce::Graphics& g)
+    {
+        return std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    }
+
+    juce::Colour withAlphaByte (juce::Colour c, float alpha)
+    {
+        return c.withAlpha ((juce::uint8)juce::jlimit (0, 255, juce::roundToInt (alpha * 255.0f)));
+    }
+
+    const juce::PathStrokeType thinStroke (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+
+    juce::String edgeText (float hz)
+    {
+        return hz >= 1000.0f ? juce::String (hz / 1000.0f, 1) + "k" : juce::String ((int)hz);
+    }
+} // namespace
+
+void EssAnalyzer::refreshGrid (float k)
+{
+    if (gridImage.isValid() && getWidth() == gridImageWidth && getHeight() == gridImageHeight &&
+        brenn5::approximatelyEqual (k, gridImageScale))
+        return;
+
+    const auto geo = AnalyzerGeometry::of (*this);
+    gridImage = juce::Image (juce::Image::ARGB, std::max (1, (int)std::ceil ((float)getWidth() * k)),
+                             std::max (1, (int)std::ceil ((float)getHeight() * k)), true, juce::NativeImageType());
+    gridImageWidth = getWidth();
+    gridImageHeight = getHeight();
+    gridImageScale = k;
+
+    juce::Graphics g (gridImage);
+    g.addTransform (juce::AffineTransform::scale (k));
+    for (int i = 0; i < 8; ++i)
+    {
+        const auto y = geo.ph * (float)(2 * i + 1) / 16.0f;
+        g.setColour (i == 0 ? theme::gridZero : theme::gridLine);
+        g.drawLine (0.0f, y, geo.pw, y, 1.0f);
+    }
+}
+
+void EssAnalyzer::paintStill (juce::Graphics& g, float xLo, float xHi)
+{
+    const auto geo = AnalyzerGeometry::of (*this);
+    const auto k = physicalScale (g);
+
+    if (!g.getClipBounds().isEmpty())
+        g.drawImageTransformed (gridImage, juce::AffineTransform::scale (1.0f / k));
+
+    // Frequency lines give way near the band's edges so the handles read clearly.
+    for (const auto hz : gridHz)
+    {
+        const auto x = geo.xOf (hz);
+        const auto d = std::min (std::abs (x - xLo), std::abs (x - xHi));
+        const auto u = juce::jlimit (0.0f, 1.0f, (d / geo.s - 18.0f) / 12.0f);
+        const auto fade = 0.35f + 0.65f * u * u * (3.0f - 2.0f * u);
+        g.setColour (theme::gridLine.withAlpha (
+            (juce::uint8)std::min (255, juce::roundToInt ((float)theme::gridLine.getAlpha() * fade))));
+        g.drawLine (x, 0.0f, x, geo.ph, 1.0f);
+    }
+
+    g.setColour (theme::paneWash);
+    g.fillRect (juce::Rectangle<float> (xLo, 0.0f, xHi - xLo, geo.ph));
+}
+
+void EssAnalyzer::paint (juce::Graphics& g)
+{
+    const auto geo = AnalyzerGeometry::of (*this);
+    const auto k = physicalScale (g);
+    const auto s = geo.s;
+    const auto xLo = geo.xOf (bandLoHz()), xHi = geo.xOf (bandHiHz());
+
+    refreshGrid (k);
+    backdrop.draw (*this, g, {xLo, xHi}, [this, xLo, xHi] (juce::Graphics& still) { paintStill (still, xLo, xHi); });
+
+    const auto pointOf = [&geo] (const Levels& bins, int bin)
+    { return juce::Point<float> (geo.binX (bin), geo.yOf (bins[(size_t)bin])); };
+
+    juce::Path inLine;
+    inLine.startNewSubPath (pointOf (inBins, 0));
+    for (int bin = 1; bin < numBins; ++bin)
+        inLine.lineTo (pointOf (inBins, bin));
+
+    auto inArea = inLine;
+    inArea.lineTo (geo.pw, geo.ph);
+    inArea.lineTo (0.0f, geo.ph);
+    inArea.closeSubPath();
+    g.setColour (theme::inSpectrum.withAlpha ((juce::uint8)0x33));
+    g.fillPath (inArea);
+    g.setColour (theme::inSpectrum.withAlpha ((juce::uint8)0x8c));
+    g.strokePath (inLine, thinStroke);
+
+    // What was taken off: each run of bins where the input stands clear of the output, closed back
+    // along the output to where the two meet again.
+    const auto above = [this] (int bin) { return inBins[(size_t)bin] > outBins[(size_t)bin] + removedMarginDb; };
+    juce::Path removed;
+    const auto closeRun = [&] (int end)
+    {
+        for (int j = end - 1; j >= 0; --j)
+        {
+            removed.lineTo (pointOf (outBins, j));
+            if (!above (j))
+                break;
+        }
+        removed.closeSubPath();
+    };
+    bool inRun = false;
+    for (int bin = 0; bin < numBins; ++bin)
+    {
+        if (inBins[(size_t)bin] > removedFloorDb && above (bin))
+        {
+            if (inRun)
+                removed.lineTo (pointOf (inBins, bin));
+            else
+                removed.startNewSubPath (pointOf (inBins, bin));
+            inRun = true;
+        }
+        else if (inRun)
+        {
+            closeRun (bin);
+            inRun = false;
+        }
+    }
+    if (inRun)
+        closeRun (numBins);
+
+    g.setColour (theme::removedFill.withAlpha ((juce::uint8)0x61));
+    g.fillPath (removed);
+    g.setColour (theme::removedFill.withAlpha ((juce::uint8)0x99));
+    g.strokePath (removed, juce::PathStrokeType (0.8f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+
+    juce::Path outLine;
+    outLine.startNewSubPath (pointOf (outBins, 0));
+    for (int bin = 1; bin < numBins; ++bin)
+        outLine.lineTo (pointOf (outBins, bin));
+    g.setColour (theme::outSpectrum.withAlpha ((juce::uint8)0x29));
+    g.strokePath (outLine, juce::PathStrokeType (4.5f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+    g.setColour (theme::outSpectrum);
+    g.strokePath (outLine, juce::PathStrokeType (1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+
+    g.setColour (theme::paneHairline);
+    g.drawLine (xLo, 0.0f, xLo, geo.ph, 1.0f);
+    g.drawLine (xHi, 0.0f, xHi, geo.ph, 1.0f);
+
+    if (rideShownDb > -84.0f && rideShownDb < 6.0f)
+    {
+        const auto yr = geo.yOf (rideShownDb - rideOffsetDb);
+        if (yr > 4.0f && yr < geo.ph - 4.0f)
+        {
+            g.setColour (theme::ridePaint.withAlpha ((juce::uint8)0x47));
+            g.drawLine (xLo, yr + 1.5f, xHi, yr + 1.5f, 3.0f);
+            g.setColour (theme::ridePaint);
+            g.drawLine (xLo, yr, xHi, yr, 1.2f);
+            g.setFont (brenn5::brandFont (11.0f * s, true).withExtraKerningFactor (0.12f));
+            g.drawText ("RIDE", juce::Rectangle<float> (xLo + 6.0f, yr - 16.0f * s, 60.0f * s, 14.0f * s),
+                        juce::Justification::centredLeft, true);
+        }
+    }
+
+    const auto sinceFlash = frameTime - flashTime;
+    if (sinceFlash < flashSeconds)
+    {
+        const auto left = 1.0 - sinceFlash / flashSeconds;
+        g.setColour (withAlphaByte (theme::light, (float)(0.55 * left * left)));
+        g.fillRect (juce::Rectangle<float> (xLo, geo.ph - 3.0f, xHi - xLo, 2.0f));
+    }
+
+    const auto bodyActive = dragZone == 2 || hoverZone == 2;
+    const std::array<float, 2> edgeX{xLo, xHi};
+    const std::array<float, 2> edgeHz{bandLoHz(), bandHiHz()};
+    for (int edge = 0; edge < 2; ++edge)
+    {
+        const auto x = edgeX[(size_t)edge];
+        const auto active = bodyActive || dragZone == edge || hoverZone == edge;
+        g.setColour (active ? theme::light : theme::paneHairline);
+        g.fillRoundedRectangle (x - 2.0f, 4.0f, 4.0f, 16.0f, 2.0f);
+
+        if (active && !fieldsShown)
+        {
+            g.setColour (brenn5::glass::textHi);
+            g.setFont (brenn5::brandFont (11.0f * s, true));
+            g.drawText (edgeText (edgeHz[(size_t)edge]),
+                        juce::Rectangle<float> (x - 30.0f * s, 22.0f, 60.0f * s, 15.0f * s),
+                        juce::Justification::centred, true);
+        }
+    }
+
+    paintScales (g);
+}
+
+void EssAnalyzer::paintScales (juce::Graphics& g)
+{
+    const auto geo = AnalyzerGeometry::of (*this);
+    const auto s = geo.s;
+    const auto width = (float)getWidth();
+
+    g.setFont (brenn5::brandFont (11.0f * s, false));
+    g.setColour (theme::legibleFaint);
+
+    for (const auto& tick : hzTicks)
+        g.drawText (tick.text,
+                    juce::Rectangle<float> (std::min (width - geo.labelColumn(), geo.xOf (tick.hz) - 16.0f * s),
+                                            geo.ph + 3.0f - s, 32.0f * s, 14.0f * s),
+                    juce::Justification::centred, true);
+
+    const std::pair<const char*, float> dbLabels[] = {{"-24", 5.0f}, {"-48", 9.0f}, {"-72", 13.0f}};
+    for (const auto& [text, sixteenths] : dbLabels)
+        g.drawText (
+            text, juce::Rectangle<float> (geo.pw + 4.0f, geo.ph * sixteenths / 16.0f - 7.0f * s, 28.0f * s, 14.0f * s),
+            juce::Justification::centredLeft, true);
+}
+} // namespace wispel::ui

@@ -1,0 +1,155 @@
+#include "AnalyzerFixture.h"
+
+#include "analyzer/Theme.h"
+#include "art/Blit.h"
+#include "tests/art/ArtTestSupport.h"
+#include "tests/support/Pictures.h"
+#include "tests/support/VoiceSignal.h"
+
+namespace
+{
+using Painting = analyzer_testing::AnalyzerFixture;
+
+juce::Image snapshot (juce::Component& c, float scale = 1.0f)
+{
+    return c.createComponentSnapshot (c.getLocalBounds(), true, scale);
+}
+
+// A backdrop painter that counts its calls and reports its art ready or not.
+struct CountingPainter
+{
+    int calls = 0;
+    bool ready = true;
+
+    wispel::ui::HeldBackdrop::Painter make()
+    {
+        return [this] (juce::Graphics& g)
+        {
+            ++calls;
+            g.fillAll (juce::Colour (0xff203040));
+            return ready;
+        };
+    }
+};
+
+} // namespace
+
+TEST_F (Painting, TheStillLayerIsCachedUntilTheBandOrThePlacementChanges)
+{
+    CountingPainter painter;
+    EXPECT_FALSE (analyzer.isOpaque());
+    analyzer.backdrop.hold (analyzer, painter.make());
+    EXPECT_TRUE (analyzer.isOpaque());
+
+    snapshot (analyzer);
+    snapshot (analyzer);
+    EXPECT_EQ (painter.calls, 1);
+
+    // What moves every frame is drawn over the cache.
+    analyzer.rideShownDb = -20.0f;
+    analyzer.inBins.fill (-30.0f);
+    snapshot (analyzer);
+    EXPECT_EQ (painter.calls, 1);
+
+    setBand (5000.0f, 10000.0f);
+    snapshot (analyzer);
+    EXPECT_EQ (painter.calls, 2);
+
+    // At 1.5 the top edge (69 * 1.5) falls between physical pixels: no cache.
+    snapshot (analyzer, 1.5f);
+    snapshot (analyzer, 1.5f);
+    EXPECT_EQ (painter.calls, 4);
+    // At 2 it is cached again, once per scale.
+    snapshot (analyzer, 2.0f);
+    snapshot (analyzer, 2.0f);
+    EXPECT_EQ (painter.calls, 5);
+
+    // Art that was not ready is painted but not kept.
+    painter.ready = false;
+    analyzer.backdrop.hold (analyzer, painter.make());
+    snapshot (analyzer);
+    snapshot (analyzer);
+    EXPECT_EQ (painter.calls, 7);
+
+    analyzer.backdrop.hold (analyzer, {});
+    EXPECT_FALSE (analyzer.isOpaque());
+}
+
+TEST_F (Painting, TheRideLineSitsThirtyEightDecibelsUnderTheRideAndOnlyInsideThePlot)
+{
+    CountingPainter painter;
+    analyzer.backdrop.hold (analyzer, painter.make());
+    const auto g = geometry();
+    const auto x = juce::roundToInt ((g.xOf (4500.0) + g.xOf (10000.0)) / 2.0f);
+
+    // The brightest row of the band's middle column, when anything there is as bright as the line.
+    const auto lineRow = [&] (float ride)
+    {
+        analyzer.rideShownDb = ride;
+        const auto image = snapshot (analyzer);
+        int row = -1;
+        float best = 0.5f;
+        // Above the output curve, which lies along the floor.
+        for (int y = 0; y < (int)g.ph - 3; ++y)
+            if (const auto b = image.getPixelAt (x, y).getBrightness(); b > best)
+                best = b, row = y;
+        return row;
+    };
+
+    EXPECT_NEAR (lineRow (-20.0f), g.yOf (-58.0f), 1.0f);
+    EXPECT_NEAR (lineRow (5.0f), g.yOf (-33.0f), 1.0f);
+    // Out of the ride's range, or closer than 4 px to the bottom of the plot: none.
+    for (const auto ride : {-84.0f, 6.0f, -51.5f})
+        EXPECT_EQ (lineRow (ride), -1) << ride;
+}
+
+// The pane over the product's backdrop at its design size, with the spectra of a voice going
+// into the de-esser in the middle of an ess, written to analyzer.png.
+TEST_F (Painting, APictureOfAVoiceMidEss)
+{
+    auto& store = tamsic::family::art::Store::get();
+    registerProductSet (store);
+    analyzer.backdrop.hold (analyzer,
+                            [&store] (juce::Graphics& g)
+                            {
+                                const auto k = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+                                const auto deck = store.deck (wispel::ui::deckSet, juce::roundToInt (1100.0f * k),
+                                                              juce::roundToInt (680.0f * k));
+                                tamsic::family::art::blit (g, deck, k, 0.0f, 0.0f);
+                                return deck.isValid();
+                            });
+
+    constexpr double rate = 48000.0;
+    constexpr int block = 480; // one display frame of 10 ms
+    const auto length = (int)(0.66 * rate);
+    auto voice = wispel::test::makeVoice (rate, length);
+    wispel::test::addBursts (voice, rate, wispel::test::regularBursts (0.8, 0.4, 0.2, 0.1));
+
+    processor.prepareToPlay (rate, block);
+    juce::MidiBuffer midi;
+    for (int pos = 0; pos + block <= length; pos += block)
+    {
+        juce::AudioBuffer<float> buffer (2, block);
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.copyFrom (ch, 0, voice.data() + pos, block);
+        processor.processBlock (buffer, midi);
+        analyzer.drainAndTransform (processor.dryTap, analyzer.inHistory, analyzer.inFilled, analyzer.inBins, nullptr);
+        analyzer.drainAndTransform (processor.wetTap, analyzer.outHistory, analyzer.outFilled, analyzer.outBins,
+                                    nullptr);
+    }
+    analyzer.rideShownDb = processor.meters.rideDb.load();
+    analyzer.frameTime = 10.0;
+    analyzer.flashTime = 9.9;
+    analyzer.hoverZone = 2;
+
+    const auto image = snapshot (analyzer);
+    const auto file = testing_support::writePicture (image, "analyzer.png");
+    EXPECT_TRUE (file.existsAsFile());
+
+    // The ess shows: between the band's edges the output stays under the input.
+    float taken = 0.0f;
+    for (int k = 0; k < wispel::ui::EssAnalyzer::numBins; ++k)
+        if (24.0f * std::pow (833.333f, (float)k / 239.0f) > 5000.0f)
+            taken = std::max (taken, analyzer.inBins[(size_t)k] - analyzer.outBins[(size_t)k]);
+    EXPECT_GT (taken, 3.0f);
+}
