@@ -107,6 +107,12 @@ void ParameterValueEntry::setColours (juce::Colour box, juce::Colour text, juce:
     repaint();
 }
 
+void ParameterValueEntry::setEditorFont (const juce::Font& font)
+{
+    editor.setFont (font);
+    editor.applyFontToAllText (font);
+}
+
 void ParameterValueEntry::cancelEdit()
 {
     editing = false;

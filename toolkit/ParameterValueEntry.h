@@ -58,6 +58,9 @@ public:
     // accent for the caret and, faded, the selection); the colour fields alone reach only the paint.
     void setColours (juce::Colour box, juce::Colour text, juce::Colour accent);
 
+    // The inline editor's font, for owners that scale the box; text already typed takes it too.
+    void setEditorFont (const juce::Font& font);
+
     bool isEditing() const noexcept { return editing; }
     bool isErrorShown() const noexcept { return errorShown; }
     float getShownValue() const noexcept { return shownValue; }
