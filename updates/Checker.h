@@ -1,0 +1,126 @@
+#pragma once
+
+#include "toolkit/RecursivePiMutex.h"
+#include "toolkit/Settings.h"
+#include "updates/RequestWorker.h"
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <memory>
+
+namespace tamsic::updates
+{
+// The last known answer of the update service.
+struct Info
+{
+    juce::String product;      // plug-in code
+    juce::String current;      // the running version
+    juce::String latest;       // the newest version the service named
+    juce::String page;         // release page, an https address or empty
+    juce::String download;     // download for this platform, an https address or empty
+    juce::int64 checkedAt = 0; // ms since 1970 of the last successful check; 0: never
+};
+
+// Asks the maker's update service whether a newer version exists, at most once a day after an
+// answer and with a growing back-off after failures, and keeps the answer in the shared settings
+// file so that every instance in every process sees it. One per process, shared by every editor
+// through juce::SharedResourcePointer. It never asks on its own: the update notices call
+// requestCheck while they show. A request runs on a worker thread of its own and is cut after
+// 12 s; listeners hear a change message after each successful check.
+//
+// Threads: everything but run() and noteResult() on the message thread. The config lock guards
+// the configuration, the answer and the back-off; the stream lock guards the live stream and the
+// stopping of the worker. The two are never held together, and neither across network calls.
+class Checker : public juce::ChangeBroadcaster
+{
+public:
+    // Handed to the web stream while it connects, so that a stopped check stops the stream too.
+    class ExitListener : public juce::WebInputStream::Listener
+    {
+    public:
+        explicit ExitListener (Checker& owner) noexcept : checker (&owner) {}
+        bool postDataSendProgress (juce::WebInputStream&, int bytesSent, int totalBytes) override;
+
+    private:
+        Checker* checker;
+    };
+
+    // Linux refuses thread names over 15 bytes.
+    static constexpr const char* workerName = "Tamsic updates";
+    static constexpr const char* noCheckVariable = "TAMSIC_NO_UPDATE_CHECK";
+    // The platform the request names, and whose version and download the reply is read for.
+#if JUCE_MAC
+    static constexpr const char* platform = "mac";
+#elif JUCE_WINDOWS
+    static constexpr const char* platform = "win";
+#else
+    static constexpr const char* platform = "linux";
+#endif
+
+    static constexpr juce::int64 checkIntervalMs = 24 * 60 * 60 * 1000;
+    static constexpr int connectionTimeoutMs = 5000;
+    static constexpr int redirectsFollowed = 2;
+    static constexpr int deadlineMs = 12000;
+    static constexpr size_t replyLimit = 16383; // reading stops after the piece that crosses it
+    static constexpr int readPiece = 1024;
+    static constexpr juce::int64 firstWaitMs = 60 * 1000;
+    static constexpr juce::int64 longestWaitMs = 6 * 60 * 60 * 1000;
+
+    Checker();
+    ~Checker() override;
+
+    // Stores what to ask for and where, and reloads the answer from the settings file as last loaded.
+    void configure (const juce::String& product, const juce::String& runningVersion, const juce::String& endpoint);
+    // Starts a check on the worker thread when one is due; returns at once.
+    void requestCheck();
+
+    // One request, on the worker thread: true when the service named a version, which is then stored.
+    bool run();
+    // Records the outcome of a check for the back-off.
+    void noteResult (bool ok);
+
+    Info info() const;
+    bool updateAvailable() const;
+    // The user put off exactly the latest version.
+    bool dismissed() const;
+    // "updates." + product + "." + name.
+    juce::String key (const char* name) const;
+
+    // A check has been started and its worker has not finished yet.
+    bool isChecking() const noexcept
+    {
+        return running.load();
+    }
+
+    struct Backoff
+    {
+        int failures = 0;               // failed checks in a row, at most 16
+        juce::int64 retryNotBefore = 0; // steady-clock ms before which no check starts; 0: none
+    };
+    Backoff backoff() const;
+
+    // The clock of the back-off, in ms.
+    static juce::int64 steadyNowMs();
+
+private:
+    void work();
+    // The deadline's and the destructor's way of stopping the running check.
+    void stopRequest();
+    bool requestStopped() const noexcept;
+
+    mutable brenn5::RecursivePiMutex configLock;
+    mutable brenn5::RecursivePiMutex streamLock;
+    juce::WebInputStream* liveStream = nullptr; // under streamLock
+    juce::String product, version, endpoint;    // under configLock
+    Info answer;                                // under configLock
+    Backoff waiting;                            // under configLock
+    mutable brenn5::ui::Settings settings;      // reading needs no change of state
+    // Set on the message thread when a check starts, cleared by its worker when it ends.
+    std::atomic<bool> running{false};
+    // Replaced on the message thread only while no check runs.
+    std::unique_ptr<RequestWorker> worker;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Checker)
+};
+} // namespace tamsic::updates

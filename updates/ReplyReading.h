@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace tamsic::updates
+{
+// What a reply of the update service names. The reply is outside input: a value that is not a JSON
+// string, a version that is not sane, or an address that is not safe reads as empty.
+struct Reply
+{
+    juce::String latest;
+    juce::String page;
+    juce::String download;
+};
+
+// Reads the service's JSON for one platform ("mac", "win", "linux"): the version from "latest",
+// else "<platform>Version", else "version", trimmed; the release page from "page"; the download
+// address from the platform's member of the "download" object. Anything but a JSON object gives an
+// empty reply.
+Reply readReply (const juce::String& json, const juce::String& platform);
+
+// A version worth keeping: at most 64 characters and no control characters.
+bool isSaneVersion (const juce::String& version);
+
+// An address that may be handed to the browser: https with a host, at most 2048 ASCII characters,
+// and no white space, quotes, backslashes or control characters.
+bool isSafeWebAddress (const juce::String& address);
+} // namespace tamsic::updates
