@@ -4,6 +4,7 @@
 #include "art/Blit.h"
 #include "tests/art/ArtTestSupport.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/PlayThrough.h"
 #include "tests/support/VoiceSignal.h"
 
 namespace
@@ -126,17 +127,14 @@ TEST_F (Painting, APictureOfAVoiceMidEss)
     wispel::test::addBursts (voice, rate, wispel::test::regularBursts (0.8, 0.4, 0.2, 0.1));
 
     processor.prepareToPlay (rate, block);
-    juce::MidiBuffer midi;
-    for (int pos = 0; pos + block <= length; pos += block)
-    {
-        juce::AudioBuffer<float> buffer (2, block);
-        for (int ch = 0; ch < 2; ++ch)
-            buffer.copyFrom (ch, 0, voice.data() + pos, block);
-        processor.processBlock (buffer, midi);
-        analyzer.drainAndTransform (processor.dryTap, analyzer.inHistory, analyzer.inFilled, analyzer.inBins, nullptr);
-        analyzer.drainAndTransform (processor.wetTap, analyzer.outHistory, analyzer.outFilled, analyzer.outBins,
-                                    nullptr);
-    }
+    testing_support::playThrough (processor, voice, block,
+                                  [this]
+                                  {
+                                      analyzer.drainAndTransform (processor.dryTap, analyzer.inHistory,
+                                                                  analyzer.inFilled, analyzer.inBins, nullptr);
+                                      analyzer.drainAndTransform (processor.wetTap, analyzer.outHistory,
+                                                                  analyzer.outFilled, analyzer.outBins, nullptr);
+                                  });
     analyzer.rideShownDb = processor.meters.rideDb.load();
     analyzer.frameTime = 10.0;
     analyzer.flashTime = 9.9;
