@@ -139,7 +139,7 @@ void addLight (const Curve& curve, const juce::Image& mask, juce::Point<int> mas
                 const int stored = d[rgbIndex[c]];
                 before[c] = a == 255 ? stored : std::min (255, stored * 255 / a);
                 const float v = (e * light[c] + toLinear[size_t (before[c])]) * float (Curve::srgbSteps - 1) + 0.5f;
-                lit[c] = curve.toSrgb[size_t (juce::jlimit (0, Curve::srgbSteps - 1, int (v)))];
+                lit[c] = curve.toSrgb[size_t (Curve::srgbIndex (v))];
             }
 
             if (restoreSaturation)

@@ -363,6 +363,29 @@ public:
 private:
     Store();
 
+    // Ends a flight on every way out of the work it stands for: its waiters are always woken, and
+    // a flight left by an exception is failed (its waiters start over) and gone from `flights`.
+    class Landing
+    {
+    public:
+        Landing (Store& s, const juce::String& k, std::shared_ptr<Flight> f)
+            : store (s), key (k), flight (std::move (f))
+        {
+        }
+        ~Landing();
+
+        // Hands the result to the waiters and takes the flight out of `flights`. Caller holds `lock`.
+        void land (const juce::Image& image, bool failed);
+
+    private:
+        Store& store;
+        const juce::String key;
+        std::shared_ptr<Flight> flight;
+        bool landed = false;
+
+        JUCE_DECLARE_NON_COPYABLE (Landing)
+    };
+
     void parse (Set&);
     void releaseCheck();
     juce::Image decodeOnThisThread (const juce::String& key, const char* data, int size);

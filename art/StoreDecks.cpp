@@ -101,6 +101,7 @@ juce::Image Store::deck (const juce::String& set, int w, int h)
             break;
         }
 
+        Landing landing (*this, key, flight);
         const auto oldWantsMain = std::exchange (wantsMain(), false);
         juce::Image out;
         if (const auto m = master (*s, s->deck, tag); m.isValid())
@@ -129,11 +130,8 @@ juce::Image Store::deck (const juce::String& set, int w, int h)
             const juce::ScopedLock sl (lock);
             if (out.isValid() && !failed)
                 deckCache.add (key, out);
-            flight->image = failed ? juce::Image() : out;
-            flight->failed = failed;
-            flights.erase (key);
+            landing.land (failed ? juce::Image() : out, failed);
         }
-        flight->done.signal();
         result = flight->image;
         break;
     }
@@ -186,7 +184,8 @@ Store::Patched Store::patch (const juce::String& set, const juce::String& stem, 
                              int h, const std::vector<Lift>& lifts)
 {
     const auto* s = find (set);
-    if (s == nullptr || s->frame.x < 1 || s->frame.y < 1 || (stem.isEmpty() && lits.empty() && lifts.empty()))
+    if (s == nullptr || s->frame.x < 1 || s->frame.y < 1 || w < 2 || h < 2 ||
+        (stem.isEmpty() && lits.empty() && lifts.empty()))
         return {};
 
     const auto& tested = stem.isNotEmpty() ? stem : !lits.empty() ? lits.front().light : s->deck;
@@ -246,8 +245,10 @@ Store::Patched Store::patch (const juce::String& set, const juce::String& stem, 
     {
         for (const auto& lit : lits)
             region = region.getUnion (cropOf (lit.light));
+        // A lift reaching past the frame would make the patch repeat the deck's edge beyond it.
+        const juce::Rectangle<int> frame (0, 0, int (masterW), int (masterH));
         for (const auto& lift : lifts)
-            region = region.getUnion (boundsOf (shapeOf (lift)));
+            region = region.getUnion (boundsOf (shapeOf (lift)).getIntersection (frame));
     }
     if (region.isEmpty())
         return {};
@@ -323,9 +324,8 @@ Store::Patched Store::patch (const juce::String& set, const juce::String& stem, 
                 for (auto& c : rgb)
                 {
                     const int plain = a == 255 ? c : std::min (255, c * 255 / a);
-                    const int index = juce::jlimit (
-                        0, Curve::srgbSteps - 1, int (toLinear[size_t (plain)] * gain * (Curve::srgbSteps - 1) + 0.5));
-                    const int lit = curve.toSrgb[size_t (index)];
+                    const int lit = curve.toSrgb[size_t (
+                        Curve::srgbIndex (toLinear[size_t (plain)] * gain * (Curve::srgbSteps - 1) + 0.5))];
                     c = juce::uint8 (a == 255 ? lit : lit * a / 255);
                 }
                 px->setARGB (juce::uint8 (a), rgb[0], rgb[1], rgb[2]);

@@ -92,10 +92,20 @@ void Store::runJob (const juce::String& key, const Task& task, int attempt, bool
     const auto savedWantsMain = std::exchange (wantsMain(), false);
     auto* const savedJob = std::exchange (Job::current(), &job);
 
-    task (*this);
+    // An exception out of a worker would end the host: a render that throws (std::bad_alloc, for
+    // one) counts as a run that did not get its result.
+    bool threw = false;
+    try
+    {
+        task (*this);
+    }
+    catch (...)
+    {
+        threw = true;
+    }
 
     Job::current() = savedJob;
-    const auto missed = std::exchange (wantsMain(), savedWantsMain);
+    const auto missed = std::exchange (wantsMain(), savedWantsMain) || threw;
 
     if (missed && attempt < maxAttempt)
     {

@@ -152,6 +152,7 @@ juce::Image Store::decodeOnThisThread (const juce::String& key, const char* data
             continue;
         }
 
+        Landing landing (*this, key, flight);
         const auto oldWantsMain = wantsMain();
         wantsMain() = false;
         auto image = decode (data, (size_t)juce::jmax (0, size));
@@ -164,14 +165,32 @@ juce::Image Store::decodeOnThisThread (const juce::String& key, const char* data
             if (image.isValid() && !failed)
                 masterCache.add (key, image);
 
-            flight->image = image;
-            flight->failed = failed;
-            flights.erase (key);
+            landing.land (image, failed);
         }
 
-        flight->done.signal();
         return failed ? juce::Image() : image;
     }
+}
+
+Store::Landing::~Landing()
+{
+    if (!landed)
+    {
+        const juce::ScopedLock sl (store.lock);
+        flight->image = {};
+        flight->failed = true;
+        store.flights.erase (key);
+    }
+
+    flight->done.signal();
+}
+
+void Store::Landing::land (const juce::Image& image, bool failed)
+{
+    flight->image = image;
+    flight->failed = failed;
+    store.flights.erase (key);
+    landed = true;
 }
 
 } // namespace tamsic::family::art

@@ -1,8 +1,10 @@
 #include "ArtTestSupport.h"
 #include "FakeArtSet.h"
 
+#include "art/PixelOps.h"
 #include "art/Rebake.h"
 #include "art/Store.h"
+#include "tests/support/SavePng.h"
 
 #include <gtest/gtest.h>
 
@@ -214,4 +216,223 @@ TEST_F (Decks, RebakeStretchesTheHeldDeckWhileResizingAndRendersTheSizeReachedAf
     EXPECT_EQ (rebake.shown, juce::Point<int> (130, 80));
     EXPECT_TRUE (cachedDeck (130, 80));
     EXPECT_FALSE (cachedDeck (120, 74));
+}
+
+TEST_F (Decks, ALitPatchAddsItsLightExactlyOverItsCrop)
+{
+    // At twice the frame the patch is the working image byte for byte, so the light must sit
+    // exactly where the crop says.
+    const Glow glow{juce::Colour (0xff7ed4e6), 1.0f, 0.0f, 1.0f};
+    const auto crop = product.crops.at ("bay_l1").at (0);
+    const auto lit = store.patch ("wispel", "", {{"bay_l1", glow}}, 2200, 1360, {});
+    ASSERT_EQ (lit.area, crop);
+
+    const auto unlit = copyRect (store.master (product, "deck", 0), crop);
+    auto expected = unlit.createCopy();
+    addLight (store.curve, store.master (product, "bay_l1", 0), {}, expected, {}, crop.getWidth(), crop.getHeight(),
+              glow);
+    EXPECT_FALSE (bytesOf (expected) == bytesOf (unlit)) << "the light shows";
+    EXPECT_TRUE (bytesOf (lit.image) == bytesOf (expected));
+    testing_support::savePng (lit.image, "deck_patch_lit_bay_l1.png");
+}
+
+TEST_F (Decks, ALiftShadesItsRoundedRectangleAndLeavesTheCornersOutsideTheRadius)
+{
+    // 100 x 50 units with corners of 20, at twice the frame: 200 x 100 master pixels, radius 40.
+    const Lift rounded{{400.0f, 300.0f, 100.0f, 50.0f}, 20.0f, 1.5f, 0.0f};
+    const auto lifted = store.patch ("wispel", "", {}, 2200, 1360, {rounded});
+    ASSERT_TRUE (lifted.image.isValid());
+    testing_support::savePng (lifted.image, "deck_patch_rounded_lift.png");
+    const auto deck = store.deck ("wispel", 2200, 1360);
+    const auto at = [&] (const juce::Image& image, juce::Point<int> p, juce::Point<int> origin)
+    { return image.getPixelAt (p.x - origin.x, p.y - origin.y).getBrightness(); };
+
+    struct Case
+    {
+        const char* where;
+        juce::Point<int> pixel; // in device pixels of the whole backdrop
+        bool brighter;
+    };
+    const Case cases[] = {
+        {"inside the top-left corner's cut", {801, 601}, false},
+        {"inside the bottom-right corner's cut", {998, 698}, false},
+        {"at the middle of the top edge", {900, 601}, true},
+        {"at the middle of the left edge", {801, 650}, true},
+        {"in the middle", {900, 650}, true},
+    };
+    for (const auto& c : cases)
+    {
+        const auto before = at (deck, c.pixel, {}), after = at (lifted.image, c.pixel, lifted.area.getPosition());
+        if (c.brighter)
+            EXPECT_GT (after, before) << c.where;
+        else
+            EXPECT_EQ (after, before) << c.where;
+    }
+}
+
+TEST_F (Decks, ALiftFarPastWhiteSaturatesInsteadOfTurningBlack)
+{
+    const Lift blinding{{400.0f, 300.0f, 100.0f, 50.0f}, 0.0f, 1.0e9f, 0.0f};
+    const auto lifted = store.patch ("wispel", "", {}, 2200, 1360, {blinding});
+    ASSERT_TRUE (lifted.image.isValid());
+    const auto before = store.deck ("wispel", 2200, 1360).getPixelAt (900, 650);
+    const auto after = lifted.image.getPixelAt (900 - lifted.area.getX(), 650 - lifted.area.getY());
+    // Linear light times 1e9: every channel that held any light is full; black stays black.
+    EXPECT_EQ (after.getRed(), before.getRed() > 0 ? 255 : 0);
+    EXPECT_EQ (after.getGreen(), before.getGreen() > 0 ? 255 : 0);
+    EXPECT_EQ (after.getBlue(), before.getBlue() > 0 ? 255 : 0);
+    EXPECT_GT (after.getBrightness(), 0.9f);
+}
+
+TEST_F (Decks, PatchesOfATinyBackdropAreNothingAndLiftsStopAtTheFrame)
+{
+    const Lift lift{{400.0f, 300.0f, 100.0f, 50.0f}, 8.0f, 1.2f, 2.0f};
+    const auto cached = store.spriteCache.size();
+    for (const auto& size : {juce::Point<int> (0, 0), juce::Point<int> (1, 1360), juce::Point<int> (2200, 1)})
+    {
+        for (const auto* stem : {"", "bay_m3"})
+        {
+            const auto patched = store.patch ("wispel", stem, {}, size.x, size.y, {lift});
+            EXPECT_FALSE (patched.image.isValid()) << size.toString() << " " << stem;
+            EXPECT_TRUE (patched.area.isEmpty()) << size.toString() << " " << stem;
+        }
+    }
+    EXPECT_EQ (store.spriteCache.size(), cached);
+
+    // A lift over the right edge of the 1100 x 680 frame: the patch ends where the deck ends.
+    const Lift overTheEdge{{1080.0f, 300.0f, 60.0f, 40.0f}, 4.0f, 1.2f, 0.0f};
+    for (const auto& size : {juce::Point<int> (2200, 1360), juce::Point<int> (1650, 1020)})
+    {
+        const auto patched = store.patch ("wispel", "", {}, size.x, size.y, {overTheEdge});
+        ASSERT_TRUE (patched.image.isValid()) << size.toString();
+        EXPECT_EQ (patched.area.getRight(), size.x) << size.toString();
+    }
+    EXPECT_FALSE (store.patch ("wispel", "", {}, 2200, 1360, {{{1200.0f, 300.0f, 60.0f, 40.0f}, 4.0f, 1.2f, 0.0f}})
+                      .image.isValid())
+        << "a lift wholly outside the frame patches nothing";
+}
+
+TEST_F (Decks, PrepareDeckDecodesItsMasterAtOnceRendersTheDeckAndTheCropMastersOfItsScaleWhenIdle)
+{
+    struct Case
+    {
+        int w, h;
+        const char* tag;
+    };
+    // 3960 pixels for 1100 units (3.6) takes the large masters; 2200 (2.0) the small ones.
+    for (const auto& c : {Case{2200, 1360, "x2"}, Case{3960, 2448, "x36"}})
+    {
+        store.prepareDeck ("wispel", c.w, c.h);
+        EXPECT_TRUE (cachedMaster (juce::String ("wispel|deck_") + c.tag)) << "decoded on this thread";
+        ASSERT_TRUE (pumpUntil (
+            [&]
+            {
+                const juce::ScopedLock sl (store.lock);
+                return store.queuedKeys.empty() && store.needs.empty();
+            },
+            20000))
+            << c.tag;
+        EXPECT_TRUE (cachedDeck (c.w, c.h)) << c.tag;
+        for (const auto& [stem, crop] : product.crops)
+        {
+            EXPECT_TRUE (cachedMaster ("wispel|" + stem + "_" + c.tag)) << stem;
+            if (c.w == 2200)
+            {
+                EXPECT_FALSE (cachedMaster ("wispel|" + stem + "_x36")) << stem;
+            }
+        }
+    }
+}
+
+TEST_F (Decks, RebakePreparesTheDeckAtTheOwnersDeviceScale)
+{
+    // Without a peer the device scale is the owner's transform times the desktop's scale times the
+    // main display's.
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    const auto platform = display != nullptr ? display->scale : 1.0;
+    juce::Component window, editor;
+    window.addChildComponent (editor);
+    editor.setTransform (juce::AffineTransform::scale (2.0f));
+    Rebake rebake (editor);
+    rebake.prepare ("wispel", {0, 0, 300, 200});
+
+    const auto expected = juce::Point<int> (juce::roundToInt (600 * platform), juce::roundToInt (400 * platform));
+    ASSERT_TRUE (pumpUntil ([&] { return cachedDeck (expected.x, expected.y); }, 10000)) << expected.toString();
+}
+
+TEST_F (Decks, ARenderThatThrowsWakesTheCallersWaitingForItAndLeavesNoFlight)
+{
+    FakeArtSet boom (FakeArtSet::Files{
+        {"contract.json", R"({ "frame": [20, 10], "deck": "deck", "mean": "ff102030" })"},
+        {"deck_x2.png",
+         encodedImage (filledImage (juce::Image::ARGB, 40, 20, juce::Colour (10, 200, 30)), juce::PNGImageFormat())}});
+    boom.registerWith (store, "boom");
+    const auto* set = store.find ("boom");
+    ASSERT_TRUE (store.master (*set, "deck", 0).isValid()); // decoded, so a worker can render too
+
+    // The first render to reach its master inside the deck's flight throws, once the other caller
+    // waits on that flight. A caller's first lookup is the deck's file check, before the flight;
+    // the renderer's second is its master.
+    std::shared_ptr<Store::Flight> flight;
+    std::atomic<bool> thrown{false};
+    std::mutex lookupsLock;
+    std::map<std::thread::id, int> deckLookups;
+    boom.onLookup = [&] (const std::string& file)
+    {
+        if (file != "deck_x2.png")
+            return;
+        {
+            const std::lock_guard<std::mutex> hold (lookupsLock);
+            if (++deckLookups[std::this_thread::get_id()] != 2 || thrown.exchange (true))
+                return;
+        }
+        {
+            const juce::ScopedLock sl (store.lock);
+            flight = store.flights.begin()->second;
+        }
+        // A waiter holds the flight too.
+        const auto holders = flight.use_count();
+        for (int i = 0; i < 400 && flight.use_count() == holders; ++i)
+            juce::Thread::sleep (5);
+        throw std::bad_alloc();
+    };
+
+    std::atomic<int> finished{0}, threw{0}, rendered{0};
+    std::vector<std::thread> callers;
+    for (int i = 0; i < 2; ++i)
+        callers.emplace_back (
+            [&]
+            {
+                try
+                {
+                    rendered += store.deck ("boom", 30, 15).isValid() ? 1 : 0;
+                }
+                catch (const std::bad_alloc&)
+                {
+                    ++threw;
+                }
+                ++finished;
+            });
+
+    const auto end = juce::Time::getMillisecondCounter() + 5000;
+    while (finished < 2 && juce::Time::getMillisecondCounter() < end)
+        juce::Thread::sleep (5);
+    if (finished < 2 && flight != nullptr)
+    {
+        ADD_FAILURE() << "a caller still waits on the flight of the render that threw";
+        // Let it go, so that the test ends.
+        {
+            const juce::ScopedLock sl (store.lock);
+            store.flights.clear();
+        }
+        flight->failed = true;
+        flight->done.signal();
+    }
+    for (auto& t : callers)
+        t.join();
+
+    EXPECT_EQ (threw.load(), 1);
+    EXPECT_EQ (rendered.load(), 1) << "the waiter started over and rendered the deck itself";
+    const juce::ScopedLock sl (store.lock);
+    EXPECT_TRUE (store.flights.empty());
 }

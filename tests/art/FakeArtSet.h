@@ -3,6 +3,7 @@
 #include "art/Store.h"
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,6 +40,8 @@ public:
                                {
                                    if (resourceKeys[i] == resourceName)
                                    {
+                                       if (onLookup)
+                                           onLookup (fileNames[i]);
                                        const auto& bytes = files.at (fileNames[i]);
                                        size = (int)bytes.size();
                                        return bytes.data();
@@ -50,6 +53,8 @@ public:
     }
 
     std::atomic<int> lookups{0};
+    // Called with the file name before each lookup of a file; a test may throw from it.
+    std::function<void (const std::string&)> onLookup;
 
 private:
     std::map<std::string, std::string> files;

@@ -156,3 +156,43 @@ TEST_F (HeaderSprites, AKeyWhoseStripOrEndsReachPastItsMasterReadsOnlyItsOwnRow)
                 ASSERT_EQ (key.getPixelAt (x, y), rowColours[y]) << c.ends << " at " << x << ", " << y;
     }
 }
+
+TEST_F (HeaderSprites, AHeaderKeyKeepsBothEndsAsDrawnAndFillsItsMiddleWithTheCentreStripMean)
+{
+    // 32 x 6 master pixels for 16 x 3 design units (2 per unit); every column and row differs.
+    constexpr int mw = 32, mh = 6;
+    const auto colourAt = [] (int x, int y)
+    { return juce::Colour (juce::uint8 (10 + 7 * x), juce::uint8 (20 + 40 * y), juce::uint8 (255 - 5 * x)); };
+    juce::Image master (juce::Image::ARGB, mw, mh, true, juce::SoftwareImageType());
+    for (int y = 0; y < mh; ++y)
+        for (int x = 0; x < mw; ++x)
+            master.setPixelAt (x, y, colourAt (x, y));
+
+    FakeArtSet keys (FakeArtSet::Files{
+        {"contract.json", R"({ "headkey": { "size": [16, 3], "cell": [0, 0, 16, 3], "edge": 1, "ends": [3, 2],
+                                            "body": "key", "hover": "key" } })"},
+        {"key_x2.png", encodedImage (master, juce::PNGImageFormat())}});
+    keys.registerWith (store, "keys");
+
+    // 24 units at scale 2 is 48 x 6 device pixels, the wide image's own size: an exact copy.
+    const auto key = store.headKeySprite ("keys", false, 24.0f, 2.0f);
+    ASSERT_EQ (key.getBounds(), juce::Rectangle<int> (48, 6));
+    constexpr int left = 6, right = 4, stripStart = mw / 2 - 8, stripWidth = 16;
+    for (int y = 0; y < mh; ++y)
+    {
+        int sums[3] = {};
+        for (int x = stripStart; x < stripStart + stripWidth; ++x)
+        {
+            const auto c = colourAt (x, y);
+            sums[0] += c.getRed(), sums[1] += c.getGreen(), sums[2] += c.getBlue();
+        }
+        const juce::Colour mean (juce::uint8 ((sums[0] + stripWidth / 2) / stripWidth),
+                                 juce::uint8 ((sums[1] + stripWidth / 2) / stripWidth),
+                                 juce::uint8 ((sums[2] + stripWidth / 2) / stripWidth));
+        for (int x = 0; x < 48; ++x)
+        {
+            const auto expected = x < left ? colourAt (x, y) : x >= 48 - right ? colourAt (x - 48 + mw, y) : mean;
+            ASSERT_EQ (key.getPixelAt (x, y), expected) << x << ", " << y;
+        }
+    }
+}

@@ -227,3 +227,42 @@ TEST (PixelOps, AddLightWithoutStrengthChangesNothingAndWhiteLightStaysNeutral)
         }
     EXPECT_TRUE (brighter);
 }
+
+TEST (PixelOps, ALightFarPastWhiteSaturatesInsteadOfWrappingToBlack)
+{
+    const Curve curve;
+    juce::Image mask (juce::Image::ARGB, 2, 1, false, juce::SoftwareImageType());
+    mask.clear (mask.getBounds(), juce::Colours::white);
+    struct Case
+    {
+        Glow glow;
+        bool white; // false: the glow's hue comes back at full value
+    };
+    const Case cases[] = {
+        {{juce::Colour (0xffff8020), 1.0e7f, 0.0f, 1.0f}, true}, // additive only
+        {{juce::Colour (0xffffffff), 1.0e7f, 1.0f, 0.2f}, true}, // white light
+        {{juce::Colour (0xff20a0ff), 1.0e9f, 0.5f, 0.5f}, false},
+    };
+    for (const auto& c : cases)
+    {
+        juce::Image dst (juce::Image::ARGB, 2, 1, true, juce::SoftwareImageType());
+        dst.setPixelAt (0, 0, juce::Colour (0xff404040));
+        dst.setPixelAt (1, 0, juce::Colour (0x80404040));
+        addLight (curve, mask, {}, dst, {}, 2, 1, c.glow);
+
+        // Opaque and half transparent: the brightest channel is full (at the pixel's alpha).
+        for (int x = 0; x < 2; ++x)
+        {
+            const auto p = pixel (dst, x, 0);
+            const int channels[] = {p.getRed(), p.getGreen(), p.getBlue()};
+            EXPECT_EQ (p.getAlpha(), x == 0 ? 0xff : 0x80);
+            EXPECT_EQ (*std::max_element (std::begin (channels), std::end (channels)), p.getAlpha())
+                << c.glow.colour.toString() << " at " << x;
+            if (c.white)
+            {
+                EXPECT_EQ (*std::min_element (std::begin (channels), std::end (channels)), p.getAlpha())
+                    << c.glow.colour.toString() << " at " << x;
+            }
+        }
+    }
+}

@@ -141,6 +141,32 @@ TEST_F (StoreJobs, AJobStillMissingMastersStopsAfterItsNinthRun)
     EXPECT_EQ (attempts.size(), size_t (Store::maxAttempt + 1));
 }
 
+TEST_F (StoreJobs, AJobWhoseRenderThrowsCountsAsARunWithoutItsResult)
+{
+    // Thrown on a worker, the exception would end the host; caught, the run is retried like one
+    // that missed, at most nine times, and then the job finishes and its waiters are repainted.
+    std::atomic<int> runs{0};
+    store.await (painter, {});
+    store.queue (
+        "throws",
+        [&] (Store&)
+        {
+            ++runs;
+            throw std::bad_alloc();
+        },
+        false);
+
+    ASSERT_TRUE (pumpUntil ([&] { return restOf (store) == atRest && store.waiters.empty(); }));
+    EXPECT_EQ (runs.load(), Store::maxAttempt + 1);
+    EXPECT_FALSE (Store::wantsMain());
+
+    // The workers go on.
+    std::atomic<bool> ran{false};
+    store.queue (
+        "after", [&] (Store&) { ran = true; }, false);
+    ASSERT_TRUE (pumpUntil ([&] { return ran.load() && restOf (store) == atRest; }));
+}
+
 TEST_F (StoreJobs, AKeyQueuedRunningRetryingOrParkedIsNotQueuedAgain)
 {
     juce::WaitableEvent release;
