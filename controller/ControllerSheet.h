@@ -211,6 +211,8 @@ public:
 private:
     void paintBody (juce::Graphics&);
     void paintStatusLine (juce::Graphics&);
+    // A section caption with its rule, when the area is not empty.
+    void paintCaption (juce::Graphics&, juce::Rectangle<int> area, const juce::String& caption);
 
     void initialiseField (juce::TextEditor& field, const juce::String& title, const juce::String& tooltip);
     void styleFields();

@@ -121,11 +121,14 @@ void ControllerSheet::styleFields()
     {
         for (auto* field : {&searchField, &ccField, &channelField, &fromField, &toField})
             field->applyFontToAllText (look.font (field == &searchField ? Role::body : Role::field));
-        searchField.setTextToShowWhenEmpty ("Search " + juce::String ((int)parameters.size()) + " controls",
-                                            theme.textDim);
         fontScale = look.scale;
         fontsValid = true;
     }
+
+    // On every layout: the first one of an opening comes before the parameters are counted.
+    const auto prompt = "Search " + juce::String ((int)parameters.size()) + " controls";
+    if (searchField.getTextToShowWhenEmpty() != prompt)
+        searchField.setTextToShowWhenEmpty (prompt, theme.textDim);
 }
 
 void ControllerSheet::layoutWide (int w, int h)

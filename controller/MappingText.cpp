@@ -1,0 +1,27 @@
+#include "controller/MappingText.h"
+
+namespace tamsic::midi
+{
+juce::String ccText (const Mapping& m)
+{
+    return m.highResolution ? juce::String (m.cc) + "+" + juce::String (m.cc + 32) : juce::String (m.cc);
+}
+
+juce::String channelText (const Mapping& m)
+{
+    return m.channel == 0 ? juce::String ("Any") : juce::String (m.channel);
+}
+
+juce::String percentText (float normalised)
+{
+    auto text = juce::String ((double)normalised * 100.0, 1);
+    return text.endsWith (".0") ? text.dropLastCharacters (2) : text;
+}
+
+juce::String rangeText (const Mapping& m)
+{
+    if (m.toggle)
+        return "Toggle";
+    return percentText (m.min) + juce::String::fromUTF8 (u8" – ") + percentText (m.max);
+}
+} // namespace tamsic::midi
