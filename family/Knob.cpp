@@ -2,10 +2,10 @@
 
 #include "art/Store.h"
 #include "family/Fade.h"
+#include "family/Saturate.h"
 #include "toolkit/RotaryConfig.h"
 
 #include <cmath>
-#include <limits>
 
 namespace tamsic::family
 {
@@ -55,15 +55,6 @@ namespace
             return std::nullopt;
         const auto& knob = found->knobs.at (px);
         return ArtSize{knob.frames, knob.frame};
-    }
-
-    int saturated (float v)
-    {
-        if (!(v > float (std::numeric_limits<int>::min())))
-            return std::numeric_limits<int>::min();
-        if (!(v < float (std::numeric_limits<int>::max())))
-            return std::numeric_limits<int>::max();
-        return int (v);
     }
 
     int nearest (float v)
@@ -142,10 +133,10 @@ juce::Rectangle<int> Knob::boundsFor (const KnobSpec& spec, const Theme& theme, 
         juce::jmax (f / 2 + 1, spec.showValue ? spec.effectiveValueOffset() + spec.valueSize / 2 + 8 : 0.0f);
     const auto halfWidth = juce::jmax (48.0f, f / 2 + 1);
 
-    const auto left = saturated (std::floor ((c.x - halfWidth) * s));
-    const auto upper = saturated (std::floor ((c.y + top) * s));
-    const auto right = saturated (std::ceil ((c.x + halfWidth) * s));
-    const auto lower = saturated (std::ceil ((c.y + bottom) * s));
+    const auto left = saturatedInt (std::floor ((c.x - halfWidth) * s));
+    const auto upper = saturatedInt (std::floor ((c.y + top) * s));
+    const auto right = saturatedInt (std::ceil ((c.x + halfWidth) * s));
+    const auto lower = saturatedInt (std::ceil ((c.y + bottom) * s));
     return {left, upper, right - left, lower - upper};
 }
 

@@ -8,7 +8,7 @@ namespace testing_support
 {
 // A processor with a few parameters shaped like the ones family controls meet: a decibel depth
 // with one decimal, a frequency shown in Hz or kHz, a percentage whose text carries its unit,
-// a plain 0 to 1 value and a skewed one.
+// a plain 0 to 1 value, a skewed one, a three-way choice and an integer from 1 to 6.
 class FamilyProcessor : public StubProcessor
 {
 public:
@@ -44,6 +44,9 @@ private:
                                                             juce::NormalisableRange<float> (0.0f, 1.0f), 0.0f));
         l.add (std::make_unique<juce::AudioParameterFloat> (
             juce::ParameterID{"skewed", 1}, "Skewed", juce::NormalisableRange<float> (0.0f, 1.0f, 0.0f, 0.5f), 0.0f));
+        l.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID{"shape", 1}, "Shape",
+                                                             juce::StringArray{"Smooth", "Split", "Surgical"}, 2));
+        l.add (std::make_unique<juce::AudioParameterInt> (juce::ParameterID{"steps", 1}, "Steps", 1, 6, 1));
         return l;
     }
 };

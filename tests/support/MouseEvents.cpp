@@ -39,6 +39,18 @@ juce::MouseEvent MouseEvents::release (juce::Point<float> p, juce::ModifierKeys 
     return make (p, mods, juce::Time::getCurrentTime(), 1, p != downAt);
 }
 
+juce::MouseEvent MouseEvents::pressAt (juce::Point<float> p, juce::Time t, juce::ModifierKeys mods)
+{
+    downAt = p;
+    downTime = t;
+    return make (p, mods, t, 1, false);
+}
+
+juce::MouseEvent MouseEvents::releaseAt (juce::Point<float> p, juce::Time t, juce::ModifierKeys mods)
+{
+    return make (p, mods, t, 1, p != downAt);
+}
+
 juce::MouseEvent MouseEvents::wheelAt (juce::Time t, juce::ModifierKeys mods)
 {
     const auto centre = component.getLocalBounds().getCentre().toFloat();

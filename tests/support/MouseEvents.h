@@ -14,6 +14,9 @@ struct MouseEvents
     // A drag from the last press to p, still holding mods.
     juce::MouseEvent drag (juce::Point<float> p, juce::ModifierKeys mods = leftButton());
     juce::MouseEvent release (juce::Point<float> p, juce::ModifierKeys mods = {});
+    // The same at a given event time, for handlers that time presses.
+    juce::MouseEvent pressAt (juce::Point<float> p, juce::Time t, juce::ModifierKeys mods = leftButton());
+    juce::MouseEvent releaseAt (juce::Point<float> p, juce::Time t, juce::ModifierKeys mods = {});
     // An event for wheel handlers, at the centre, at time t (now when not given).
     juce::MouseEvent wheelAt (juce::Time t = juce::Time::getCurrentTime(), juce::ModifierKeys mods = {});
 
