@@ -136,6 +136,8 @@ void WispelAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpec
 
     dryEnergy = wetEnergy = 1.0e-12;
     energyCoefficient = (float)std::exp (-1.0 / (gainMatchSeconds * newSampleRate));
+    drySum = wetSum = 0.0;
+    matchPhase = 0;
 
     const juce::dsp::ProcessSpec spec{newSampleRate, (juce::uint32)hopSize, 1};
     for (size_t i = 0; i < listenFilters.size(); ++i)
@@ -264,7 +266,6 @@ void WispelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     const auto channels = juce::jmin (numOut, 2, buffer.getNumChannels());
     const auto pieceSize = juce::jmin (dryBuffer.getNumSamples(), (int)scratch.size());
-    drySum = wetSum = 0.0;
 
     if (channels > 0 && pieceSize > 0)
     {
@@ -279,7 +280,6 @@ void WispelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     meters.gainReductionDb.store (engine.gainReductionDb, std::memory_order_relaxed);
     meters.rideDb.store (engine.detector.lastFrame.thresholdDb, std::memory_order_relaxed);
-    updateGainMatch (numSamples, numOut);
     sampleCounter += numSamples;
     meters.playSeconds.store ((double)sampleCounter / sampleRate, std::memory_order_relaxed);
 }
@@ -530,15 +530,24 @@ void WispelAudioProcessor::outputStage (juce::AudioBuffer<float>& buffer, int st
             dryMono += dry;
         }
         scratch[(size_t)i] = dryMono / (float)numChannels;
+
+        // The match follows the detector's hops, so it moves at the same samples whatever the
+        // host's block size.
+        if (++matchPhase == hopSize)
+        {
+            matchPhase = 0;
+            updateGainMatch (numChannels);
+        }
     }
 }
 
-void WispelAudioProcessor::updateGainMatch (int numSamples, int numChannels) noexcept
+void WispelAudioProcessor::updateGainMatch (int numChannels) noexcept
 {
-    const auto total = (double)juce::jmax (1, numChannels * numSamples);
-    const auto a = 1.0 - std::pow ((double)energyCoefficient, (double)numSamples);
+    const auto total = (double)(numChannels * hopSize);
+    const auto a = 1.0 - std::pow ((double)energyCoefficient, (double)hopSize);
     dryEnergy += a * (drySum / total - dryEnergy);
     wetEnergy += a * (wetSum / total - wetEnergy);
+    drySum = wetSum = 0.0;
     if (dryEnergy > 1.0e-10 && wetEnergy > 1.0e-10)
         gainMatch.setTargetValue ((float)juce::jlimit (0.7, 1.4, std::sqrt (wetEnergy / dryEnergy)));
 }

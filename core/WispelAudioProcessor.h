@@ -130,7 +130,7 @@ private:
     void applyFade (float* left, float* right, int count) noexcept;
     void outputStage (juce::AudioBuffer<float>& buffer, int start, int numSamples, int numChannels, int listen,
                       bool dryIsPrecise) noexcept;
-    void updateGainMatch (int numSamples, int numChannels) noexcept;
+    void updateGainMatch (int numChannels) noexcept;
 
     RawValues raw;
     juce::RangedAudioParameter* bypassParameter = nullptr;
@@ -158,7 +158,8 @@ private:
     double dryEnergy = 1.0e-12;
     double wetEnergy = 1.0e-12;
     float energyCoefficient = 0.999f;
-    double drySum = 0.0, wetSum = 0.0; // this block's energy sums
+    double drySum = 0.0, wetSum = 0.0; // the energy sums of the current detector hop
+    int matchPhase = 0;                // samples of it so far
 
     // Per channel: low-pass and high-pass at the band's low edge, then at its high edge.
     std::array<juce::dsp::LinkwitzRileyFilter<float>, 8> listenFilters;

@@ -204,7 +204,8 @@ TEST (WispelAudioProcessor, OutputDoesNotDependOnTheHostBlockSize)
                               {{"style", 1.0f}},
                               {{"style", 0.0f}, {"stereoMode", 1.0f}},
                               {{"latencyMode", 1.0f}, {"style", 1.0f}},
-                              {{"latencyMode", 1.0f}, {"style", 0.0f}}};
+                              {{"latencyMode", 1.0f}, {"style", 0.0f}},
+                              {{"bypass", 1.0f}}};
     for (const auto& settings : modes)
     {
         SCOPED_TRACE (testing::Message() << settings[0].first << " " << settings.back().first << " "
