@@ -1,6 +1,7 @@
 #include "core/WispelAudioProcessor.h"
 
 #include "core/ParameterLayout.h"
+#include "core/ParameterValues.h"
 #include "core/StateBlob.h"
 
 #include <mutex>
@@ -23,6 +24,14 @@ void silenceGarbage (float* samples, int count) noexcept
     for (int i = 0; i < count; ++i)
         if (!(std::abs (samples[i]) <= garbageLevel))
             samples[i] = 0.0f;
+}
+
+bool allFinite (const float* samples, int count) noexcept
+{
+    auto probe = 0.0f; // x - x is 0 for every finite x and NaN otherwise
+    for (int i = 0; i < count; ++i)
+        probe += samples[i] - samples[i];
+    return probe == 0.0f;
 }
 
 float decibelsToGain (float db) noexcept
@@ -351,6 +360,16 @@ void WispelAudioProcessor::processChunk (float* left, float* right, int count, f
     }
 
     renderStereoMode (left, right, count, removedLeft, removedRight);
+
+    // Should a value that is not finite ever reach the rendering, it plays as silence and does not
+    // stay in the masks, the reductions or the filters.
+    if (!allFinite (left, count) || (right != nullptr && !allFinite (right, count)))
+    {
+        e.clearRenderState();
+        for (auto* samples : {left, right, removedLeft, removedRight})
+            if (samples != nullptr)
+                std::fill (samples, samples + count, 0.0f);
+    }
     applyFade (left, right, count);
 
     // The Live gain follows the frame from the next hop on; a hop split by a block edge renders
@@ -592,13 +611,15 @@ void WispelAudioProcessor::setStateInformation (const void* data, int sizeInByte
 
     legacyTiming.store (!xml->hasAttribute ("stateVersion") || xml->getIntAttribute ("stateVersion") < 2);
 
-    // A damaged number must not reach the threshold: NaN there silences nothing and poisons the audio.
-    const auto cal = xml->getDoubleAttribute ("refCalDb", 0.0);
-    refCalDb.store (std::isfinite (cal) ? (float)cal : 0.0f);
+    // A damaged number must not reach the threshold: NaN there silences nothing and poisons the
+    // audio, and so does a double beyond float's range, which becomes an infinity.
+    refCalDb.store (wispel::params::finiteFloat (xml->getDoubleAttribute ("refCalDb", 0.0)).value_or (0.0f));
 
     if (const auto* params = firstChildNamed (*xml, "PARAMETERS"))
     {
-        parameters.replaceState (juce::ValueTree::fromXml (*params));
+        auto state = juce::ValueTree::fromXml (*params);
+        wispel::params::repairValues (state, parameters);
+        parameters.replaceState (state);
         midiLearn.stateRestored();
     }
 
@@ -607,7 +628,10 @@ void WispelAudioProcessor::setStateInformation (const void* data, int sizeInByte
     otherSlot = {};
     if (const auto* ab = firstChildNamed (*xml, "AB_OTHER"))
         if (const auto* slot = firstChildElement (*ab))
+        {
             otherSlot = juce::ValueTree::fromXml (*slot);
+            wispel::params::repairValues (otherSlot, parameters);
+        }
 
     const auto index = xml->getIntAttribute ("tmskShownPreset", -1);
     shownPreset.set (index < 0 ? -1 : index, xml->getStringAttribute ("tmskShownUserPreset"));

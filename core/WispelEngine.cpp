@@ -161,6 +161,14 @@ void WispelEngine::resetPaths() noexcept
     }
 }
 
+void WispelEngine::clearRenderState() noexcept
+{
+    resetPaths();
+    targetMask.fill (1.0f);
+    smoothedMask.fill (1.0f);
+    gainReductionDb = liveReductionDb = 0.0f;
+}
+
 void WispelEngine::clearShelf (int channel) noexcept
 {
     auto& shelf = shelves[(size_t)channel];

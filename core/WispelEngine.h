@@ -71,6 +71,10 @@ public:
     // Clears both Fourier stages and every Live filter state; masks, reductions and detector stay.
     void resetPaths() noexcept;
 
+    // After a value that is not finite reached the rendering: clears the paths, the masks and the
+    // reductions, so that it cannot stay in any recursion. The detector and the path switch stay.
+    void clearRenderState() noexcept;
+
     // Once per chunk after gainReductionDb is set: follows the detector's events in progress and
     // pending with the capture records and publishes a newly recorded event.
     void captureEvents() noexcept;

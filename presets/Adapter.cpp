@@ -78,8 +78,9 @@ PresetResult applyPreset (const Adapter& adapter, const Preset& preset)
 
         const auto stored = std::find_if (preset.params.begin(), preset.params.end(),
                                           [&id] (const auto& entry) { return entry.first == id; });
-        auto value =
-            juce::jlimit (0.0f, 1.0f, stored != preset.params.end() ? stored->second : parameter->getDefaultValue());
+        // A stored value that is not finite counts as missing.
+        const auto usable = stored != preset.params.end() && std::isfinite (stored->second);
+        auto value = juce::jlimit (0.0f, 1.0f, usable ? stored->second : parameter->getDefaultValue());
         if (const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameter))
             value = valueReporting (*ranged, value);
         parameter->setValueNotifyingHost (value);

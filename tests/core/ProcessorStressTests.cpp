@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 using wispel::test::delayed;
@@ -392,4 +393,109 @@ TEST (ProcessorStress, StateCallsFromAnotherThreadWhileAudioRuns)
     for (int i = 0; i < hostParameters (other).size(); ++i)
         EXPECT_EQ (hostParameters (fresh)[i]->getValue(), hostParameters (other)[i]->getValue())
             << hostParameters (other)[i]->getName (64);
+}
+
+TEST (ProcessorStress, DamagedValuesInAStateBecomeDefaultsOrRangeEndsAndLeaveTheAudioClean)
+{
+    // Each parameter in turn damaged in an otherwise good state, as a session file damaged on disk
+    // or by another program hands it over, with the good state restored between cases.
+    enum Expect
+    {
+        theDefault,
+        theStart,
+        theEnd
+    };
+    const std::pair<const char*, Expect> damages[] = {{"nan", theDefault},  {"inf", theDefault},   {"-inf", theDefault},
+                                                      {"1e39", theDefault}, {"-1e39", theDefault}, {"1e30", theEnd},
+                                                      {"-1e30", theStart}};
+    WispelAudioProcessor p;
+    p.prepareToPlay (48000.0, 256);
+    juce::MemoryBlock good;
+    p.getStateInformation (good);
+    const auto in = voice (48000.0, 0.1, true);
+
+    for (auto* parameter : hostParameters (p))
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        ASSERT_NE (ranged, nullptr);
+        const auto id = ranged->paramID;
+        const auto& range = ranged->getNormalisableRange();
+        for (const auto& [text, expect] : damages)
+        {
+            SCOPED_TRACE (testing::Message() << id << " = " << text);
+            auto xml = juce::AudioProcessor::getXmlFromBinary (good.getData(), (int)good.getSize());
+            auto* stored = xml->getChildByName ("PARAMETERS")->getChildByAttribute ("id", id);
+            ASSERT_NE (stored, nullptr);
+            stored->setAttribute ("value", text);
+            juce::MemoryBlock damaged;
+            juce::AudioProcessor::copyXmlToBinary (*xml, damaged);
+            p.setStateInformation (damaged.getData(), (int)damaged.getSize());
+
+            const auto target = expect == theStart ? range.start
+                                : expect == theEnd ? range.end
+                                                   : ranged->convertFrom0to1 (ranged->getDefaultValue());
+            EXPECT_NEAR (p.parameters.getRawParameterValue (id)->load(), target, 1.0e-3f * std::max (1.0f, target));
+            EXPECT_TRUE (std::isfinite (ranged->getValue()));
+
+            const auto out = process (p, in);
+            EXPECT_EQ (firstBadSample (out.left, 4.0f), -1);
+            EXPECT_EQ (firstBadSample (out.right, 4.0f), -1);
+
+            juce::MemoryBlock saved;
+            p.getStateInformation (saved);
+            const auto written = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int)saved.getSize());
+            const auto value =
+                written->getChildByName ("PARAMETERS")->getChildByAttribute ("id", id)->getDoubleAttribute ("value");
+            EXPECT_TRUE (std::isfinite (value) && std::abs (value) <= 1.0e6) << value;
+
+            p.setStateInformation (good.getData(), (int)good.getSize());
+            const auto after = process (p, in);
+            EXPECT_EQ (firstBadSample (after.left, 4.0f), -1);
+            EXPECT_GT (wispel::test::bandEnergy (after.left, 2048, 48000.0, 100.0, 4000.0), 0.0);
+        }
+    }
+}
+
+TEST (ProcessorStress, AValueThatIsNotFiniteInTheRenderStateDoesNotStay)
+{
+    // Should one ever get there, the path it reached resets: a moment of silence, then the audio of
+    // an instance it never reached.
+    using Engine = wispel::engine::WispelEngine;
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* what;
+        Settings settings;
+        std::function<void (Engine&)> poke;
+    };
+    const Case cases[] = {
+        {"Precise mask", {{"style", 2.0f}}, [nan] (Engine& e) { e.smoothedMask[30] = nan; }},
+        {"Mid Focus mask", {{"style", 1.0f}, {"stereoMode", 1.0f}}, [nan] (Engine& e) { e.smoothedMask[0] = nan; }},
+        {"Live crossover", {{"latencyMode", 1.0f}, {"style", 1.0f}}, [nan] (Engine& e) { e.liveReductionDb = nan; }},
+        {"Live shelf", {{"latencyMode", 1.0f}, {"style", 0.0f}}, [nan] (Engine& e) { e.liveReductionDb = nan; }},
+    };
+    const auto in = voice (48000.0, 1.0, true);
+    constexpr size_t pokeAt = 256 * 75, settledFrom = 38400;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        WispelAudioProcessor p, reference;
+        for (auto* q : {&p, &reference})
+        {
+            for (const auto& [id, value] : c.settings)
+                setParameter (*q, id, value);
+            q->prepareToPlay (48000.0, 256);
+        }
+        const auto out = process (p, in, 256,
+                                  [&] (size_t pos)
+                                  {
+                                      if (pos == pokeAt)
+                                          c.poke (p.engine);
+                                  });
+        const auto expected = process (reference, in, 256);
+        EXPECT_EQ (firstBadSample (out.left, 4.0f), -1);
+        EXPECT_EQ (firstBadSample (out.right, 4.0f), -1);
+        EXPECT_LT (maxDifference (out.left, expected.left, settledFrom), 1.0e-4f);
+        EXPECT_LT (maxDifference (out.right, expected.right, settledFrom), 1.0e-4f);
+    }
 }

@@ -656,7 +656,9 @@ TEST (WispelAudioProcessor, StateAttributesAreReadByTheirRules)
         {"<wispel stateVersion=\"1\" abLive=\"x\" tmskShownPreset=\"-3\" tmskShownUserPreset=\"Air\"/>", true, 0.0f,
          true, -1, "Air"},
         {"<WISPEL stateVersion=\"3beta\" refCalDb=\"nan\"/>", false, 0.0f, true, -1, ""},
-        {"<WISPEL stateversion=\"2\" refCalDb=\"inf\"/>", true, 0.0f, true, -1, ""}, // the name is exact
+        {"<WISPEL stateversion=\"2\" refCalDb=\"inf\"/>", true, 0.0f, true, -1, ""},   // the name is exact
+        {"<WISPEL stateVersion=\"2\" refCalDb=\"1e39\"/>", false, 0.0f, true, -1, ""}, // no float
+        {"<WISPEL stateVersion=\"2\" refCalDb=\"-3e38\"/>", false, -3.0e38f, true, -1, ""},
     };
     for (const auto& c : cases)
     {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <random>
 #include <thread>
 
@@ -66,6 +68,19 @@ TEST_F (PresetAdapter, MissingParametersGoToDefaultsAndExcludedOrUnknownIdsAreIg
     const auto shown = processor.shownPreset.get();
     EXPECT_EQ (shown.userName, "Mine");
     EXPECT_EQ (shown.factoryIndex, 5) << "the factory index is not the user preset's to change";
+}
+
+TEST_F (PresetAdapter, ValuesThatAreNotFiniteGoToDefaults)
+{
+    constexpr auto inf = std::numeric_limits<float>::infinity();
+    const char* const ids[] = {"speed", "sensitivity", "amount"};
+    for (const auto* id : ids)
+        setPlain (id, param (id).convertFrom0to1 (0.3f));
+
+    const Preset preset{"Wspl", "Damaged", {{"speed", std::nanf ("")}, {"sensitivity", inf}, {"amount", -inf}}, {}};
+    ASSERT_TRUE (applyPreset (adapter, preset).ok());
+    for (const auto* id : ids)
+        EXPECT_EQ (param (id).getValue(), param (id).getDefaultValue()) << id;
 }
 
 TEST_F (PresetAdapter, SavedValuesSurviveTheRangeRoundTripExactly)
