@@ -102,6 +102,13 @@ WispelAudioProcessor::WispelAudioProcessor()
 
 WispelAudioProcessor::~WispelAudioProcessor()
 {
+    // A host may tear the instance down on a thread of its own while the message thread runs the
+    // timers of the parameter state, the MIDI pump and this processor (JUCE's LV2 client does, with
+    // one message thread for all instances): none of them may run until every member is gone.
+    if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+        messageManager != nullptr && !messageManager->currentThreadHasLockedMessageManager())
+        teardownLock.emplace();
+
     // The device and the pump go first: both reach into the parameters.
     midiLearn.shutdown();
     parameters.removeParameterListener ("latencyMode", this);

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <atomic>
+#include <optional>
 #include <vector>
 
 // The plug-in instance the host creates, one per insert. Reports 191 samples of latency in the
@@ -63,6 +64,12 @@ public:
 
     juce::AudioProcessorValueTreeState& getParameters() noexcept { return parameters; }
 
+private:
+    // Held from the start of the destructor until every member is gone, when the instance is torn
+    // down off the message thread; declared first, so it is released last.
+    std::optional<juce::MessageManagerLock> teardownLock;
+
+public:
     ShownPreset shownPreset;
     juce::AudioProcessorValueTreeState parameters;
 
