@@ -44,16 +44,16 @@ TEST_F (CheckerFixture, ASlowReplyIsCutByTheDeadlineOnANamedWorkerThatLeavesNoth
     ChangeCounter counter;
     checker->addChangeListener (&counter);
 
-    juce::WebInputStream unused (juce::URL (server.address()), false);
+    juce::WebInputStream anyStream (juce::URL (server.address()), false);
     const auto start = Clock::now();
     checker->requestCheck();
     ASSERT_TRUE (server.waitForRequests (1, 5000));
     EXPECT_TRUE (threadNames().contains (Checker::workerName)) << threadNames().joinIntoString (", ");
-    EXPECT_TRUE (Checker::ExitListener (*checker).postDataSendProgress (*(juce::WebInputStream*)nullptr, 0, 0));
+    EXPECT_TRUE (Checker::ExitListener (*checker).postDataSendProgress (anyStream, 0, 0));
 
     ASSERT_TRUE (waitUntilIdle (*checker, 20000));
     EXPECT_NEAR (secondsSince (start), Checker::deadlineMs / 1000.0, 1.0);
-    EXPECT_FALSE (Checker::ExitListener (*checker).postDataSendProgress (*(juce::WebInputStream*)nullptr, 0, 0));
+    EXPECT_FALSE (Checker::ExitListener (*checker).postDataSendProgress (anyStream, 0, 0));
     EXPECT_EQ (checker->backoff().failures, 1);
     EXPECT_EQ (counter.heard, 0);
     EXPECT_EQ (settingsOnDisk().size(), 0);
