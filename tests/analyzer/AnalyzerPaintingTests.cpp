@@ -1,10 +1,8 @@
 #include "AnalyzerFixture.h"
 
-#include "analyzer/Theme.h"
-#include "art/Blit.h"
-#include "tests/art/ArtTestSupport.h"
-#include "tests/support/Pictures.h"
+#include "ProductDeck.h"
 #include "tests/support/PlayThrough.h"
+#include "tests/support/SavePng.h"
 #include "tests/support/VoiceSignal.h"
 
 namespace
@@ -108,17 +106,7 @@ TEST_F (Painting, TheRideLineSitsThirtyEightDecibelsUnderTheRideAndOnlyInsideThe
 // into the de-esser in the middle of an ess, written to analyzer.png.
 TEST_F (Painting, APictureOfAVoiceMidEss)
 {
-    auto& store = tamsic::family::art::Store::get();
-    registerProductSet (store);
-    analyzer.backdrop.hold (analyzer,
-                            [&store] (juce::Graphics& g)
-                            {
-                                const auto k = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-                                const auto deck = store.deck (wispel::ui::deckSet, juce::roundToInt (1100.0f * k),
-                                                              juce::roundToInt (680.0f * k));
-                                tamsic::family::art::blit (g, deck, k, 0.0f, 0.0f);
-                                return deck.isValid();
-                            });
+    analyzer.backdrop.hold (analyzer, analyzer_testing::productDeckPainter());
 
     constexpr double rate = 48000.0;
     constexpr int block = 480; // one display frame of 10 ms
@@ -141,7 +129,7 @@ TEST_F (Painting, APictureOfAVoiceMidEss)
     analyzer.hoverZone = 2;
 
     const auto image = snapshot (analyzer);
-    const auto file = testing_support::writePicture (image, "analyzer.png");
+    const auto file = testing_support::savePng (image, "analyzer.png");
     EXPECT_TRUE (file.existsAsFile());
 
     // The ess shows: between the band's edges the output stays under the input.

@@ -1,8 +1,8 @@
 #include "analyzer/InspectCard.h"
 #include "core/WispelAudioProcessor.h"
 #include "tests/support/MouseEvents.h"
-#include "tests/support/Pictures.h"
 #include "tests/support/PlayThrough.h"
+#include "tests/support/SavePng.h"
 #include "tests/support/VoiceSignal.h"
 
 #include <gtest/gtest.h>
@@ -171,5 +171,5 @@ TEST (InspectCard, APictureOfARealEss)
     ASSERT_TRUE (card.showsSpectra());
 
     const auto image = card.createComponentSnapshot (card.getLocalBounds(), true, 2.0f);
-    EXPECT_TRUE (testing_support::writePicture (image, "inspect-card.png").existsAsFile());
+    EXPECT_TRUE (testing_support::savePng (image, "inspect-card.png").existsAsFile());
 }
