@@ -23,6 +23,8 @@ std::unique_ptr<juce::XmlElement> readStateBlob (const void* data, int sizeInByt
     const auto available = (size_t) juce::jmin (sizeInBytes - headerSize, declared);
     const auto* nul = static_cast<const char*> (std::memchr (text, 0, available));
     const auto length = nul != nullptr ? (size_t) (nul - text) : available;
+    if (length > brenn5::maxHostStateBytes)
+        return {};
 
     const auto xml = brenn5::decodeUtf8 (text, length);
     if (! xml.has_value() || xml->isEmpty())

@@ -90,14 +90,15 @@ namespace
     }
 
     // JUCE reads these files with a UTF-8 decoder that runs past the end of a truncated sequence and
-    // an XML parser that never returns on some malformed documents: a file reaches JUCE only after
-    // our own reading accepts it. An empty or missing file is harmless.
+    // an XML parser that never returns on some documents, follows a document type to other files and
+    // recurses once per level: a file reaches JUCE only after our own reading accepts it. An empty or
+    // missing file is harmless.
     bool juceMayRead (const juce::File& file)
     {
-        if (! file.existsAsFile() || file.getSize() == 0)
+        if (!file.existsAsFile())
             return true;
-        const auto text = readUtf8File (file);
-        return text.has_value() && parseOutsideXml (*text) != nullptr;
+        const auto text = readUtf8File (file, maxSettingsFileBytes);
+        return text.has_value() && (text->isEmpty() || parseOutsideXml (*text) != nullptr);
     }
 
     bool isMessageThreadOnlyKey (const juce::String& key)

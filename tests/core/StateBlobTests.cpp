@@ -1,4 +1,5 @@
 #include "core/StateBlob.h"
+#include "toolkit/OutsideText.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -57,4 +58,31 @@ TEST (StateBlob, RefusesTextThatWouldHangTheXmlParser)
     const std::string xml = "<?xml version=\"1.0\"?>\n<WISPEL><PA(AMET<?xml v?>\n?>\n<WISPEL/></WISPEL>";
     auto bytes = blob (xml, (int) xml.size());
     EXPECT_EQ (wispel::readStateBlob (bytes.getData(), (int) bytes.getSize()), nullptr);
+}
+
+TEST (StateBlob, RefusesDocumentTypesDeepNestingAndTextBeyondTheCap)
+{
+    const auto withValue = [] (size_t length) { return "<WISPEL a=\"" + std::string (length, 'x') + "\"/>"; };
+    std::string deep;
+    for (int i = 0; i < 40000; ++i)
+        deep += "<PARAMETERS>";
+    deep = "<WISPEL>" + deep;
+
+    struct Case
+    {
+        const char* what;
+        std::string xml;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"text up to the cap", withValue (brenn5::maxHostStateBytes - 14), true},
+        {"text beyond the cap", withValue (brenn5::maxHostStateBytes - 13), false},
+        {"nesting that would overflow the stack", deep, false},
+        {"a document type", "<!DOCTYPE WISPEL SYSTEM \"/dev/zero\"><WISPEL/>", false},
+    };
+    for (const auto& c : cases)
+    {
+        auto bytes = blob (c.xml, (int)c.xml.size());
+        EXPECT_EQ (wispel::readStateBlob (bytes.getData(), (int)bytes.getSize()) != nullptr, c.readable) << c.what;
+    }
 }

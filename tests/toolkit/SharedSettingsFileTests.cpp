@@ -1,4 +1,5 @@
 #include "tests/support/ScopedSettingsHome.h"
+#include "toolkit/OutsideText.h"
 #include "toolkit/Settings.h"
 
 #include <gtest/gtest.h>
@@ -344,6 +345,20 @@ TEST (SharedSettingsFileProcesses, TwoProcessesWritingDifferentKeysKeepEveryKey)
     }
 }
 
+namespace
+{
+// A settings file whose one value is an element nested this deep.
+std::string nestedValue (int depth)
+{
+    std::string text = "<PROPERTIES><VALUE name=\"a\">";
+    for (int i = 0; i < depth; ++i)
+        text += "<N>";
+    for (int i = 0; i < depth; ++i)
+        text += "</N>";
+    return text + "</VALUE></PROPERTIES>";
+}
+} // namespace
+
 TEST_F (SettingsFixture, AFileJuceCannotReadSafelyIsRefusedAndLeftAsItIs)
 {
     struct Case
@@ -353,9 +368,23 @@ TEST_F (SettingsFixture, AFileJuceCannotReadSafelyIsRefusedAndLeftAsItIs)
     };
     const Case cases[] = {
         // JUCE's decoder reads past the end of the file's buffer on this one
-        { "truncated UTF-8", "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"a\" val=\"\xe3" },
+        {"truncated UTF-8", "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"a\" val=\"\xe3"},
         // and its parser never returns on this one
-        { "processing instruction in content", "<PROPERTIES><VALUE name=\"a\"><B<?x y?>\n?>text</VALUE></PROPERTIES>" },
+        {"processing instruction in content", "<PROPERTIES><VALUE name=\"a\"><B<?x y?>\n?>text</VALUE></PROPERTIES>"},
+        // and it reads the outside file, here for ever
+        {"document type naming an outside file",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE PROPERTIES SYSTEM \"/dev/zero\">\n<PROPERTIES/>"},
+        // and it never returns from expanding these
+        {"nested entity definitions",
+         "<!DOCTYPE PROPERTIES [<!ENTITY a \"aaaaaaaaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">"
+         "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;\">]><PROPERTIES><VALUE name=\"a\" val=\"&c;\"/></PROPERTIES>"},
+        // and its parser recurses once per level, out of the stack here
+        {"nesting deep enough to overflow the stack", nestedValue (40000)},
+        // and here each write would add its indentation to every level
+        {"nesting that would grow with each write", nestedValue (20000)},
+        {"larger than a settings file may be", "<PROPERTIES><VALUE name=\"a\" val=\"" +
+                                                   std::string (brenn5::maxSettingsFileBytes, 'x') +
+                                                   "\"/></PROPERTIES>"},
     };
 
     for (const auto& c : cases)
