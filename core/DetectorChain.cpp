@@ -143,13 +143,13 @@ void DetectorChain::processBlock (const float* samples, int count) noexcept
         if (fifoFill < frameSize)
             continue;
 
-        for (int i = 0; i < frameSize; ++i)
-            work[(size_t)i] = window[(size_t)i] * fifo[(size_t)i];
-        std::fill (work.begin() + frameSize, work.end(), 0.0f);
-
         if (frameHandlerInstalled)
         {
-            fft.performRealOnlyForwardTransform (work.data(), true);
+            // The transform's input past frameSize stays zero: only the frame is ever written.
+            auto* frame = fft.input();
+            for (int i = 0; i < frameSize; ++i)
+                frame[i] = window[(size_t)i] * fifo[(size_t)i];
+            fft.forward();
             analyseFrame();
         }
 
@@ -221,11 +221,12 @@ void DetectorChain::computeKWeighting() noexcept
 
 void DetectorChain::analyseFrame() noexcept
 {
+    const auto* spectrum = fft.spectrum();
     double bandSum = 0.0, voiceSum = 0.0;
     for (int k = 0; k < numBins; ++k)
     {
-        const auto re = work[(size_t)(2 * k)];
-        const auto im = work[(size_t)(2 * k + 1)];
+        const auto re = spectrum[2 * k];
+        const auto im = spectrum[2 * k + 1];
         const auto p = re * re + im * im;
         binPower[(size_t)k] = p;
         if (k >= bins.lo && k <= bins.hi)

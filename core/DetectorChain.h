@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/RealFft.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -125,11 +127,10 @@ private:
     void computeKWeighting() noexcept;
     void clearRunningState() noexcept;
 
-    juce::dsp::FFT fft{fftOrder};
+    RealFft fft{fftOrder};
     std::array<float, frameSize> window{};
     std::array<float, frameSize> fifo{};
     int fifoFill = frameSize - hopSize;
-    std::array<float, 2 * fftSize> work{};
     bool frameHandlerInstalled = false; // no frame is analysed before prepare
 
     Bins bins;

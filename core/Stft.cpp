@@ -7,9 +7,14 @@ namespace wispel::engine
 {
 Stft::Stft()
 {
+    // The squared window overlaps to 2 at a quarter-frame hop, and the inverse transform gains
+    // fftSize: both powers of two, so folding them into the window changes no bit of the output.
     for (int n = 0; n < frameSize; ++n)
+    {
         window[(size_t)n] = (float)std::sqrt (
             std::max (0.0, 0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * n / frameSize)));
+        synthesis[(size_t)n] = window[(size_t)n] * (0.5f / (float)fftSize);
+    }
     reset();
 }
 
@@ -26,38 +31,45 @@ void Stft::reset() noexcept
 
 void Stft::process (float* samples, int count) noexcept
 {
-    for (int i = 0; i < count; ++i)
+    // In runs that end where a frame fills: the frame's hop joins the ring before the run's output
+    // is read, which the ring has room for (it never holds more than one hop and a run).
+    while (count > 0)
     {
-        fifo[(size_t)fifoCount++] = samples[i];
+        const auto n = std::min (count, frameSize - fifoCount);
+        std::copy (samples, samples + n, fifo.begin() + fifoCount);
+        fifoCount += n;
         if (fifoCount == frameSize)
             processFrame();
 
-        if (available > 0)
+        const auto played = std::min (n, available);
+        for (int done = 0; done < played;)
         {
-            samples[i] = ring[(size_t)readIndex];
-            readIndex = (readIndex + 1) % ringSize;
-            --available;
+            const auto part = std::min (played - done, ringSize - readIndex);
+            std::copy (ring.begin() + readIndex, ring.begin() + readIndex + part, samples + done);
+            readIndex = (readIndex + part) % ringSize;
+            done += part;
         }
-        else
-        {
-            samples[i] = 0.0f;
-        }
+        available -= played;
+        std::fill (samples + played, samples + n, 0.0f);
+
+        samples += n;
+        count -= n;
     }
 }
 
 void Stft::processFrame() noexcept
 {
-    juce::FloatVectorOperations::multiply (spectrum.data(), fifo.data(), window.data(), frameSize);
-    std::fill (spectrum.begin() + frameSize, spectrum.end(), 0.0f);
+    // The transform's input past frameSize stays zero: only the frame is ever written.
+    juce::FloatVectorOperations::multiply (fft.input(), fifo.data(), window.data(), frameSize);
 
-    fft.performRealOnlyForwardTransform (spectrum.data());
+    fft.forward();
     if (onFrame)
-        onFrame (spectrum.data());
-    fft.performRealOnlyInverseTransform (spectrum.data());
+        onFrame (fft.spectrum());
+    fft.inverse();
 
-    // The squared window overlaps to 2 at a quarter-frame hop, hence the 0.5.
+    const auto* frame = fft.output();
     for (int n = 0; n < frameSize; ++n)
-        overlap[(size_t)n] += spectrum[(size_t)n] * window[(size_t)n] * 0.5f;
+        overlap[(size_t)n] += frame[n] * synthesis[(size_t)n];
 
     for (int n = 0; n < hopSize; ++n)
         ring[(size_t)((writeIndex + n) % ringSize)] = overlap[(size_t)n];

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/RealFft.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -35,11 +37,11 @@ public:
 private:
     void processFrame() noexcept;
 
-    juce::dsp::FFT fft{fftOrder};
+    RealFft fft{fftOrder};
     std::array<float, frameSize> window{};
+    std::array<float, frameSize> synthesis{}; // the window with the overlap-add and transform gains
     std::array<float, frameSize> fifo{};
     int fifoCount = 0;
-    std::array<float, 2 * fftSize> spectrum{};
     std::array<float, frameSize> overlap{};
     std::array<float, ringSize> ring{};
     int readIndex = 0, writeIndex = 0, available = 0;

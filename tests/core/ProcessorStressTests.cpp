@@ -1,6 +1,7 @@
 // The processor as a strict host drives it: odd rates and block sizes, repeated preparation, garbage
 // input, automation of every parameter at every block and state calls from another thread.
 #include "core/WispelAudioProcessor.h"
+#include "tests/support/AllocationSurvey.h"
 #include "tests/support/RealtimeGuard.h"
 #include "tests/support/SignalChecks.h"
 #include "tests/support/VoiceSignal.h"
@@ -498,4 +499,19 @@ TEST (ProcessorStress, AValueThatIsNotFiniteInTheRenderStateDoesNotStay)
         EXPECT_LT (maxDifference (out.left, expected.left, settledFrom), 1.0e-4f);
         EXPECT_LT (maxDifference (out.right, expected.right, settledFrom), 1.0e-4f);
     }
+}
+
+TEST (ProcessorStress, NoModeAllocatesOrLocksSteadyOrWithEveryParameterMovingEachBlock)
+{
+    WispelAudioProcessor p;
+    p.prepareToPlay (48000.0, 64);
+    const auto& all = hostParameters (p);
+    const std::vector<juce::AudioProcessorParameter*> parameters (all.begin(), all.end());
+    ASSERT_EQ (parameters.size(), 18u);
+    const auto survey = wispel::test::surveyAllocations (p, parameters);
+    EXPECT_EQ (survey.size(), 72u);
+    const auto allocating = wispel::test::allocatingModes (survey);
+    EXPECT_TRUE (allocating.empty()) << allocating;
+    const auto locking = wispel::test::lockingModes (survey);
+    EXPECT_TRUE (locking.empty()) << locking;
 }

@@ -2,6 +2,7 @@
 // blocks beyond the prepared maximum, repeated preparation, mono layouts, garbage input, automation
 // at every block, parameter texts, state calls while audio runs and bypass while playing.
 #include "tests/host/LoadedPlugin.h"
+#include "tests/support/AllocationSurvey.h"
 #include "tests/support/SignalChecks.h"
 #include "tests/support/VoiceSignal.h"
 
@@ -322,6 +323,38 @@ TEST_P (Validated, HostBypassWhilePlayingKeepsTheDelayedDryPathAligned)
     const auto aligned = wispel::test::delayed (in, latency);
     EXPECT_LT (wispel::test::maxDifference (out[0], aligned), 2.0e-3f);
     EXPECT_LE (wispel::test::largestStep (out[0]), 1.05f * wispel::test::largestStep (aligned));
+}
+
+TEST_P (Validated, NoModeAllocatesSteadyOrWithEveryParameterMovingEachBlock)
+{
+    // Counts what the host's processBlock call allocates on the audio thread, JUCE's wrappers on both
+    // sides included.
+    auto plugin = load (48000.0, 64);
+    ASSERT_NE (plugin, nullptr);
+    const auto parameters = pluginParameters (*plugin);
+    ASSERT_EQ (parameters.size(), 18u);
+    plugin->prepareToPlay (48000.0, 64);
+
+    // JUCE's LV2 host queues every event the plug-in sends, for an editor, and grows the queue on
+    // the audio thread when it is full; its message thread empties it 60 times a second. So a
+    // first round grows the queue to hold several modes' worth, and the message thread runs after
+    // each mode, as a host's would. The VST3 host's buffer map also grows on its first block.
+    juce::Random random (3);
+    run (*plugin, stereo (voice (48000.0, 0.5, true)), 64, [&] (size_t)
+    {
+        for (auto* p : parameters)
+            p->setValueNotifyingHost (random.nextFloat());
+    });
+    const auto runMessageThread = [] (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); };
+    runMessageThread (100);
+
+    const auto survey = wispel::test::surveyAllocations (*plugin, parameters, [&] { runMessageThread (20); });
+    EXPECT_EQ (survey.size(), 72u);
+    // JUCE 7.0.5's VST3 client copies a bus's channel map, a vector, on every block
+    // (ClientBufferMapperData::setUpInputChannels); anything of the plug-in's own would show on top.
+    // Locks are not counted here: both of JUCE's clients and its VST3 host take some on every block.
+    const auto allocating = wispel::test::allocatingModes (survey, isLv2() ? 0 : 1);
+    EXPECT_TRUE (allocating.empty()) << allocating;
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, Validated, ::testing::ValuesIn (wispel::test::bundles),

@@ -1,5 +1,6 @@
 #include "tests/support/RealtimeGuard.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -37,7 +38,7 @@ thread_local int lockCount = 0;
 } // namespace
 
 #if WISPEL_SANITIZED
-// A sanitizer owns operator new; its allocator calls this for every allocation instead.
+// A sanitizer owns the allocator; it calls this for every allocation of any kind instead.
 extern "C" void __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
                                                            void (*) (const volatile void*));
 namespace
@@ -50,7 +51,88 @@ void countSanitizedAllocation (const volatile void*, std::size_t)
 
 [[maybe_unused]] const int hooksInstalled = (__sanitizer_install_malloc_and_free_hooks (countSanitizedAllocation, nullptr), 0);
 } // namespace
+#elif defined(__GLIBC__)
+// Plain builds take the C library's allocation entry points themselves: operator new ends in
+// malloc, aligned new in aligned_alloc, and a loaded plug-in or a C library such as FFTW calls them
+// directly. The executable's definitions win over the C library's for every module in the process.
+extern "C"
+{
+    void* __libc_malloc (std::size_t) noexcept;
+    void* __libc_calloc (std::size_t, std::size_t) noexcept;
+    void* __libc_realloc (void*, std::size_t) noexcept;
+    void* __libc_memalign (std::size_t, std::size_t) noexcept;
+    void* __libc_valloc (std::size_t) noexcept;
+    void* __libc_pvalloc (std::size_t) noexcept;
+}
+
+namespace
+{
+void countAllocation() noexcept
+{
+    if (guardDepth > 0)
+        ++allocationCount;
+}
+} // namespace
+
+extern "C"
+{
+    void* malloc (std::size_t size) noexcept
+    {
+        countAllocation();
+        return __libc_malloc (size);
+    }
+
+    void* calloc (std::size_t count, std::size_t size) noexcept
+    {
+        countAllocation();
+        return __libc_calloc (count, size);
+    }
+
+    void* realloc (void* p, std::size_t size) noexcept
+    {
+        countAllocation();
+        return __libc_realloc (p, size);
+    }
+
+    void* memalign (std::size_t alignment, std::size_t size) noexcept
+    {
+        countAllocation();
+        return __libc_memalign (alignment, size);
+    }
+
+    void* aligned_alloc (std::size_t alignment, std::size_t size) noexcept
+    {
+        countAllocation();
+        return __libc_memalign (alignment, size);
+    }
+
+    int posix_memalign (void** result, std::size_t alignment, std::size_t size) noexcept
+    {
+        countAllocation();
+        if (alignment % sizeof (void*) != 0 || (alignment & (alignment - 1)) != 0)
+            return EINVAL;
+        auto* p = __libc_memalign (alignment, size);
+        if (p == nullptr)
+            return ENOMEM;
+        *result = p;
+        return 0;
+    }
+
+    void* valloc (std::size_t size) noexcept
+    {
+        countAllocation();
+        return __libc_valloc (size);
+    }
+
+    void* pvalloc (std::size_t size) noexcept
+    {
+        countAllocation();
+        return __libc_pvalloc (size);
+    }
+}
+
 #else
+// Elsewhere only operator new is counted.
 namespace
 {
 void* countedAllocation (std::size_t size, std::size_t alignment)

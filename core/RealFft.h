@@ -1,0 +1,54 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <memory>
+
+#if !JUCE_MAC
+struct fftwf_plan_s;
+#endif
+
+namespace wispel::engine
+{
+// A real transform of 2^order points on buffers of its own: forward takes input() to spectrum(),
+// inverse takes spectrum() to output(). Unnormalised both ways: inverse after forward gives 2^order
+// times the input. The constructor plans (so it belongs on a host or message thread); forward and
+// inverse allocate nothing and take no lock. FFTW plans made for these very buffers, except on
+// macOS, which keeps JUCE's vDSP transform.
+class RealFft
+{
+public:
+    explicit RealFft (int order);
+    ~RealFft();
+
+    int getSize() const noexcept { return size; }
+
+    // getSize() samples; forward leaves them as they are, so a zero tail stays zero.
+    float* input() noexcept { return inputBuffer.get(); }
+    // Bins 0 to getSize() / 2 as interleaved real and imaginary parts; undefined after inverse.
+    float* spectrum() noexcept { return spectrumBuffer.get(); }
+    // getSize() samples.
+    float* output() noexcept { return outputBuffer.get(); }
+
+    void forward() noexcept;
+    void inverse() noexcept;
+
+private:
+    struct Free
+    {
+        void operator() (float*) const noexcept;
+    };
+    using Buffer = std::unique_ptr<float[], Free>;
+
+    int size;
+    Buffer inputBuffer, spectrumBuffer, outputBuffer;
+#if JUCE_MAC
+    juce::dsp::FFT fft;
+#else
+    fftwf_plan_s* forwardPlan = nullptr;
+    fftwf_plan_s* inversePlan = nullptr;
+#endif
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RealFft)
+};
+} // namespace wispel::engine
