@@ -10,13 +10,20 @@ namespace
 constexpr double fs = 48000.0;
 constexpr int blockSize = 64;
 
+enum Style
+{
+    smooth = 0,
+    split = 1,
+    surgical = 2
+};
+
 void setParameter (WispelAudioProcessor& p, const char* id, float value)
 {
     auto* parameter = p.parameters.getParameter (id);
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
-void processorBlock (benchmark::State& state, int style, bool live)
+void processorBlock (benchmark::State& state, int style, bool live, bool bypassed)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     const auto signal = wispel::bench::voiceWithBursts (fs, 0.3);
@@ -24,6 +31,7 @@ void processorBlock (benchmark::State& state, int style, bool live)
     WispelAudioProcessor processor;
     setParameter (processor, "style", (float)style);
     setParameter (processor, "latencyMode", live ? 1.0f : 0.0f);
+    setParameter (processor, "bypass", bypassed ? 1.0f : 0.0f);
     processor.prepareToPlay (fs, blockSize);
 
     juce::AudioBuffer<float> buffer (2, blockSize);
@@ -47,10 +55,13 @@ void processorBlock (benchmark::State& state, int style, bool live)
 }
 } // namespace
 
-BENCHMARK_CAPTURE (processorBlock, PreciseSmooth, 0, false);
-BENCHMARK_CAPTURE (processorBlock, PreciseSplit, 1, false);
-BENCHMARK_CAPTURE (processorBlock, PreciseSurgical, 2, false);
-BENCHMARK_CAPTURE (processorBlock, LiveSmooth, 0, true);
-BENCHMARK_CAPTURE (processorBlock, LiveSplit, 1, true);
+BENCHMARK_CAPTURE (processorBlock, PreciseSurgical, surgical, false, false);
+BENCHMARK_CAPTURE (processorBlock, PreciseSmooth, smooth, false, false);
+BENCHMARK_CAPTURE (processorBlock, PreciseSplit, split, false, false);
+BENCHMARK_CAPTURE (processorBlock, LiveSmooth, smooth, true, false);
+BENCHMARK_CAPTURE (processorBlock, LiveSplit, split, true, false);
+BENCHMARK_CAPTURE (processorBlock, LiveSurgical, surgical, true, false);
+// The default Precise Surgical instance with the host's bypass on.
+BENCHMARK_CAPTURE (processorBlock, PreciseSurgicalBypassed, surgical, false, true);
 
 BENCHMARK_MAIN();
