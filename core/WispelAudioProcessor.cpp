@@ -579,11 +579,6 @@ void WispelAudioProcessor::updateGainMatch (int numChannels) noexcept
 }
 
 //==============================================================================
-juce::AudioProcessorEditor* WispelAudioProcessor::createEditor()
-{
-    return new juce::GenericAudioProcessorEditor (*this);
-}
-
 void WispelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     const std::scoped_lock hold (stateLock);

@@ -46,6 +46,7 @@ public:
     bool isMidiEffect() const override { return false; }
     juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParameter; }
 
+    // Defined with the editor, in the editor library: every binary that holds the processor links it.
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
 
@@ -88,7 +89,9 @@ private:
 
 public:
     std::atomic<bool> legacyTiming{false}; // written by state restore, read by the audio thread
-    bool abLive = true;                    // under stateLock
+    // Slot A is live. Written under stateLock (state restore, the editor's A/B switch), read by the
+    // editor's face refresh without it.
+    std::atomic<bool> abLive{true};
     brenn5::RecursivePiMutex stateLock;
     tamsic::midi::MidiLearn midiLearn{parameters, stateLock, "Wispel"};
     juce::ValueTree otherSlot; // the inactive A/B slot's parameter tree, under stateLock

@@ -623,7 +623,7 @@ TEST (WispelAudioProcessor, StateRoundTripsIntoAFreshInstance)
     EXPECT_EQ (b.midiLearn.mappings()[0], mapping);
     EXPECT_EQ (b.refCalDb.load(), -3.25f);
     EXPECT_FALSE (b.legacyTiming.load());
-    EXPECT_FALSE (b.abLive);
+    EXPECT_FALSE (b.abLive.load());
     EXPECT_TRUE (b.otherSlot.isEquivalentTo (a.otherSlot));
     EXPECT_EQ (b.shownPreset.get().factoryIndex, 0);
     EXPECT_EQ (b.shownPreset.get().userName, "My Voice");
@@ -671,7 +671,7 @@ TEST (WispelAudioProcessor, StateAttributesAreReadByTheirRules)
         restore (p, blobOf (c.xml));
         EXPECT_EQ (p.legacyTiming.load(), c.legacy);
         EXPECT_EQ (p.refCalDb.load(), c.refCalDb);
-        EXPECT_EQ (p.abLive, c.abLive);
+        EXPECT_EQ (p.abLive.load(), c.abLive);
         EXPECT_EQ (p.shownPreset.get().factoryIndex, c.shownIndex);
         EXPECT_EQ (p.shownPreset.get().userName, c.shownName);
         EXPECT_FALSE (p.otherSlot.isValid()); // no AB_OTHER clears the slot

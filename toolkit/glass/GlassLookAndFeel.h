@@ -31,6 +31,8 @@ public:
     // Makes c the accent of fills, focus rings, menu highlight, text selection and caret. Cached
     // sprites stay: each remembers the accent it was painted for.
     void setAccent (juce::Colour c);
+    // Replaces the light accent (the bright end of accent gradients) that setAccent derived.
+    void setAccentHi (juce::Colour c) noexcept { accentHi = c; }
     juce::Colour getAccent() const noexcept { return accent; }
     juce::Colour getAccentHi() const noexcept { return accentHi; }
 

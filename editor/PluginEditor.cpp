@@ -1,0 +1,339 @@
+#include "editor/PluginEditor.h"
+
+#include "analyzer/Theme.h"
+#include "art/Store.h"
+#include "editor/KnobRow.h"
+#include "family/TooltipStyle.h"
+#include "presets/FactoryPresets.h"
+#include "toolkit/RendererPolicy.h"
+
+#include <TamsicFamilyArt_wispel.h>
+
+#include <cmath>
+
+namespace
+{
+using wispel::ui::EditorLayout;
+
+tamsic::presets::Adapter presetAdapter (WispelAudioProcessor& p)
+{
+    tamsic::presets::Adapter adapter;
+    adapter.processor = &p;
+    adapter.productCode = "Wspl";
+    adapter.productName = "Wispel De-Esser";
+    adapter.excludedIds = {"bypass", "listen", "output"};
+    adapter.shownPreset = &p.shownPreset;
+    return adapter;
+}
+
+juce::RangedAudioParameter& parameterOf (WispelAudioProcessor& p, const char* id)
+{
+    auto* parameter = p.parameters.getParameter (id);
+    jassert (parameter != nullptr);
+    return *parameter;
+}
+
+// The accent's bright partner: each of red, green and blue moved 7/27 of the way to white.
+juce::Colour lightAccentOf (juce::Colour c)
+{
+    const auto raise = [] (juce::uint8 v) { return (juce::uint8)std::floor (255.0 - (255.0 - v) * 20.0 / 27.0); };
+    return juce::Colour (raise (c.getRed()), raise (c.getGreen()), raise (c.getBlue()), c.getAlpha());
+}
+
+bool onMessageThread()
+{
+    const auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    return mm != nullptr && mm->isThisTheMessageThread();
+}
+} // namespace
+
+WispelAudioProcessorEditor::WispelAudioProcessorEditor (WispelAudioProcessor& p)
+    : juce::AudioProcessorEditor (p), processor (p), bypassAttachment (
+                                                         parameterOf (p, "bypass"), [] (float) {}, nullptr),
+      styleAttachment (
+          parameterOf (p, "style"), [this] (float) { syncStyleWord(); }, nullptr),
+      latencyAttachment (
+          parameterOf (p, "latencyMode"), [this] (float) { syncStyleWord(); }, nullptr),
+      presetMenu (presetAdapter (p))
+{
+    presetMenu.owner = this;
+    presetMenu.adoptShown();
+
+    tamsic::family::art::Store::get().registerSet (
+        wispel::ui::deckSet, TamsicFamilyArt_wispel::namedResourceList, TamsicFamilyArt_wispel::originalFilenames,
+        TamsicFamilyArt_wispel::namedResourceListSize, TamsicFamilyArt_wispel::getNamedResource);
+
+    setLookAndFeel (&glassLook);
+    glassLook.setAccent (wispel::theme::light);
+    glassLook.setAccentHi (lightAccentOf (wispel::theme::light));
+
+    addAndMakeVisible (analyzer);
+    analyzer.backdrop.hold (analyzer, [this] (juce::Graphics& g) { return paintHeldBackdrop (g); });
+
+    std::unique_ptr<tamsic::family::Knob>* const knobSlots[] = {&amountKnob, &rangeKnob, &speedKnob, &outputKnob};
+    for (size_t i = 0; i < wispel::ui::knobRow().size(); ++i)
+    {
+        const auto& entry = wispel::ui::knobRow()[i];
+        *knobSlots[i] = wispel::ui::makeKnob (*this, processor.parameters, theme, entry.parameterId, entry.px,
+                                              entry.caption, entry.tooltip, entry.feel);
+    }
+
+    tooltipHost.getWindow().setStyle (tamsic::family::tooltipStyle());
+    tooltipHost.getWindow().extraAvoids = [this] { return tooltipAvoidZones(); };
+
+    presetMenu.onNameShown = [this] (const juce::String& name) { onPresetNameShown (name); };
+    presetMenu.onChanged = [this] { recordShownPreset(); };
+    showRecordedPreset();
+
+    addChildComponent (drawer);
+
+    sheetLook = std::make_shared<tamsic::family::ShortcutSheetLook> (theme);
+
+    syncStyleWord();
+
+    setWantsKeyboardFocus (true);
+    setTitle ("Wispel De-Esser");
+    setDescription ("Surgical, level-tracked de-esser");
+
+    setResizable (true, true);
+    setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
+    setSize (EditorLayout::designWidth, EditorLayout::designHeight);
+    getConstrainer()->setFixedAspectRatio (double (EditorLayout::designWidth) / double (EditorLayout::designHeight));
+
+    startTimerHz (3);
+
+    // Off the message thread nothing is read and the keeper stays inactive at the design size.
+    if (onMessageThread())
+        editorSize.restore();
+
+    rebake.prepare (wispel::ui::deckSet, getLocalBounds());
+}
+
+WispelAudioProcessorEditor::~WispelAudioProcessorEditor()
+{
+    stopTimer();
+
+    // A menu of this editor still open would outlive the look it paints with.
+    for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
+        if (auto* c = juce::Desktop::getInstance().getComponent (i); c != nullptr && &c->getLookAndFeel() == &glassLook)
+        {
+            juce::PopupMenu::dismissAllActiveMenus();
+            break;
+        }
+
+    setLookAndFeel (nullptr);
+}
+
+//==================================================================================================
+void WispelAudioProcessorEditor::visibilityChanged()
+{
+    applyRendererPolicy();
+}
+
+void WispelAudioProcessorEditor::parentHierarchyChanged()
+{
+    applyRendererPolicy();
+}
+
+void WispelAudioProcessorEditor::applyRendererPolicy()
+{
+    if (rendererApplied)
+        return;
+
+    brenn5::applyRendererPolicy (*this);
+    rendererApplied = getPeer() != nullptr;
+}
+
+//==================================================================================================
+void WispelAudioProcessorEditor::resized()
+{
+    layout = EditorLayout::of (getWidth());
+    const auto s = layout.s;
+
+    analyzer.setBounds (layout.analyzer);
+
+    tamsic::family::Knob* const knobs[] = {amountKnob.get(), rangeKnob.get(), speedKnob.get(), outputKnob.get()};
+    for (size_t i = 0; i < wispel::ui::knobRow().size(); ++i)
+    {
+        auto* knob = knobs[i];
+        if (knob == nullptr)
+            continue;
+
+        const juce::Point<float> designCentre (wispel::ui::knobRow()[i].centreX, wispel::ui::knobRowY);
+        knob->scale = s;
+        knob->centre = designCentre * s;
+        const auto bounds = tamsic::family::Knob::boundsFor (knob->spec, knob->theme, designCentre, s);
+        if (bounds == knob->getBounds())
+            knob->resized();
+        else
+            knob->setBounds (bounds);
+        knob->prepare();
+    }
+
+    drawer.setBounds (layout.drawer);
+
+    rebake.prepare (wispel::ui::deckSet, getLocalBounds());
+}
+
+void WispelAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    rebake.drawDeck (g, wispel::ui::deckSet, getLocalBounds());
+
+    const auto font = tamsic::family::art::Store::get().font (EditorLayout::captionSize * layout.s, false, 0.0f);
+    g.setFont (font);
+    g.setColour (theme.captionColour);
+    g.drawText ("Style", layout.captionBox (EditorLayout::styleCaptionX, font.getHeight()),
+                juce::Justification::centred, false);
+    g.drawText ("Listen", layout.captionBox (EditorLayout::listenCaptionX, font.getHeight()),
+                juce::Justification::centred, false);
+
+    g.setColour (theme.hairlineColour);
+    g.fillRect (layout.hairline);
+}
+
+bool WispelAudioProcessorEditor::paintHeldBackdrop (juce::Graphics& g)
+{
+    paint (g);
+    return rebake.pending.isOrigin() && !rebake.isTimerRunning();
+}
+
+juce::Font WispelAudioProcessorEditor::paneFont (float height, bool bold)
+{
+    return tamsic::family::art::Store::get().font (height, bold, 0.0f);
+}
+
+void WispelAudioProcessorEditor::setDrawerVisible (bool show)
+{
+    const juce::Component::SafePointer<WispelAudioProcessorEditor> self (this);
+
+    if (!show)
+    {
+        drawer.endInteraction();
+        if (self == nullptr)
+            return;
+    }
+
+    drawer.setVisible (show);
+    if (self == nullptr)
+        return;
+
+    if (show)
+        drawer.toFront (false);
+}
+
+//==================================================================================================
+void WispelAudioProcessorEditor::timerCallback()
+{
+    refreshFace();
+}
+
+void WispelAudioProcessorEditor::refreshFace()
+{
+    if (processor.shownPreset.generation.load() != seenPresetGeneration)
+        showRecordedPreset();
+}
+
+void WispelAudioProcessorEditor::setPresetName (const juce::String& name)
+{
+    presetName = name;
+}
+
+void WispelAudioProcessorEditor::showRecordedPreset()
+{
+    seenPresetGeneration = processor.shownPreset.generation.load();
+    presetMenu.adoptShown();
+
+    const auto shown = processor.shownPreset.get();
+    if (shown.userName.isNotEmpty())
+        setPresetName (shown.userName);
+    else if ((unsigned)shown.factoryIndex < (unsigned)wispel::presets::numFactoryPresets)
+        setPresetName (wispel::presets::factory[(size_t)shown.factoryIndex].name);
+    else
+        setPresetName ("Default");
+}
+
+void WispelAudioProcessorEditor::syncStyleWord() {}
+
+bool WispelAudioProcessorEditor::endControlGestures()
+{
+    const juce::Component::SafePointer<WispelAudioProcessorEditor> self (this);
+
+    for (auto* knob : {amountKnob.get(), rangeKnob.get(), speedKnob.get(), outputKnob.get()})
+    {
+        knob->endInteraction();
+        if (self == nullptr)
+            return false;
+    }
+
+    drawer.endInteraction();
+    if (self == nullptr)
+        return false;
+
+    analyzer.endInteraction();
+    return self != nullptr;
+}
+
+void WispelAudioProcessorEditor::onUtilityKey (int key, bool state)
+{
+    if (key == 1)
+        setDrawerVisible (state);
+}
+
+void WispelAudioProcessorEditor::onPresetNameShown (const juce::String& name)
+{
+    setPresetName (name);
+}
+
+void WispelAudioProcessorEditor::recordShownPreset()
+{
+    const auto name = presetMenu.current;
+    if (name.isEmpty())
+        return;
+
+    setPresetName (name);
+    const juce::SpinLock::ScopedLockType hold (processor.shownPreset.lock);
+    processor.shownPreset.userName = name;
+}
+
+std::vector<brenn5::ui::detail::Avoid> WispelAudioProcessorEditor::tooltipAvoidZones() const
+{
+    const auto strip = layout.strip.toFloat();
+    const auto s = float (getWidth()) / float (EditorLayout::designWidth);
+    return {{strip.withHeight (juce::jmax (22.0f * s, 0.0f)), 2.0f},
+            {strip, 1.0f},
+            {strip.withY (strip.getY() - 20.0f * s).withHeight (juce::jmax (20.0f * s, 0.0f)), 1.5f}};
+}
+
+//==================================================================================================
+void WispelAudioProcessorEditor::openControllerSheet()
+{
+    const juce::Component::SafePointer<WispelAudioProcessorEditor> self (this);
+    if (!endControlGestures() || self == nullptr)
+        return;
+
+    if (controllerSheet == nullptr)
+        controllerSheet = std::make_unique<tamsic::midi::ControllerSheet> (processor.midiLearn, *this, editorSize);
+
+    auto opening = tamsic::midi::SheetTheme();
+    opening.accent = wispel::theme::light;
+    opening.live = wispel::theme::light;
+    opening.underline = 2.0f;
+    controllerSheet->setTheme (opening);
+    controllerSheet->open();
+}
+
+void WispelAudioProcessorEditor::learnController (const juce::String& parameterId)
+{
+    const juce::Component::SafePointer<WispelAudioProcessorEditor> self (this);
+    openControllerSheet();
+    if (self != nullptr)
+        processor.midiLearn.arm (parameterId);
+}
+
+void WispelAudioProcessorEditor::onDisplayFrame() {}
+
+//==================================================================================================
+juce::AudioProcessorEditor* WispelAudioProcessor::createEditor()
+{
+    return new WispelAudioProcessorEditor (*this);
+}

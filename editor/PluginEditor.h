@@ -1,0 +1,112 @@
+#pragma once
+
+#include "analyzer/DrawerPanel.h"
+#include "analyzer/EssAnalyzer.h"
+#include "art/EditorScope.h"
+#include "art/Rebake.h"
+#include "controller/ControllerSheet.h"
+#include "core/WispelAudioProcessor.h"
+#include "editor/EditorLayout.h"
+#include "family/Knob.h"
+#include "family/ShortcutSheetLook.h"
+#include "family/Theme.h"
+#include "presets/UserPresetMenu.h"
+#include "toolkit/ControllerContext.h"
+#include "toolkit/EditorSize.h"
+#include "toolkit/ShortcutSet.h"
+#include "toolkit/ShortcutSheet.h"
+#include "toolkit/TooltipHost.h"
+#include "toolkit/glass/GlassLookAndFeel.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <vector>
+
+// The plug-in's editor window: owns every part of the face, wires them to each other and to the
+// processor, lays them out on the 1100 x 680 design grid over the product's backdrop deck and keeps
+// the header in step with state that changes behind its back. Lives as long as the host keeps the
+// window open; the processor outlives it. Message thread only.
+class WispelAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                   public brenn5::ui::ControllerContext,
+                                   private juce::Timer
+{
+public:
+    static constexpr int minWidth = 880, minHeight = 544;
+    static constexpr int maxWidth = 1760, maxHeight = 1088;
+    static constexpr int tooltipDelayMs = 850;
+
+    explicit WispelAudioProcessorEditor (WispelAudioProcessor&);
+    ~WispelAudioProcessorEditor() override;
+
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void learnController (const juce::String& parameterId) override;
+
+    void setDrawerVisible (bool show);
+    void refreshFace();
+    void setPresetName (const juce::String& name);
+    void showRecordedPreset();
+    void syncStyleWord();
+    bool endControlGestures();
+    void openControllerSheet();
+
+    // The editor's own painting lent to a pane's held backdrop; true once the deck is final.
+    bool paintHeldBackdrop (juce::Graphics&);
+    // The font the ess strip draws with.
+    static juce::Font paneFont (float height, bool bold);
+    // Parts of the face that tip cards should keep clear of.
+    std::vector<brenn5::ui::detail::Avoid> tooltipAvoidZones() const;
+
+    // The geometry resized last applied.
+    const wispel::ui::EditorLayout& currentLayout() const noexcept { return layout; }
+
+    WispelAudioProcessor& processor;
+
+private:
+    tamsic::family::art::EditorScope artScope;
+    tamsic::family::art::Rebake rebake{*this};
+
+public:
+    const tamsic::family::Theme theme;
+    brenn5::ui::EditorSize editorSize{
+        *this, "Wispel", {wispel::ui::EditorLayout::designWidth, wispel::ui::EditorLayout::designHeight}};
+    std::unique_ptr<tamsic::midi::ControllerSheet> controllerSheet;
+
+private:
+    brenn5::glass::GlassLookAndFeel glassLook;
+    bool rendererApplied = false;
+
+public:
+    brenn5::ui::TooltipHost tooltipHost{*this, tooltipDelayMs};
+    wispel::ui::EssAnalyzer analyzer{processor};
+    std::unique_ptr<tamsic::family::Knob> amountKnob, rangeKnob, speedKnob, outputKnob;
+    juce::ParameterAttachment bypassAttachment;
+
+private:
+    juce::ParameterAttachment styleAttachment, latencyAttachment;
+
+public:
+    tamsic::presets::UserPresetMenu presetMenu;
+    int seenPresetGeneration = 0;
+    juce::String presetName{"Default"};
+    wispel::ui::DrawerPanel drawer{processor.parameters};
+    std::shared_ptr<tamsic::family::ShortcutSheetLook> sheetLook;
+    brenn5::ui::ShortcutSet shortcuts;
+    std::unique_ptr<brenn5::ui::ShortcutSheet> shortcutSheet;
+
+private:
+    void timerCallback() override;
+    void applyRendererPolicy();
+    void onUtilityKey (int key, bool state);
+    void onPresetNameShown (const juce::String& name);
+    void recordShownPreset();
+    void onDisplayFrame();
+
+    wispel::ui::EditorLayout layout = wispel::ui::EditorLayout::of (wispel::ui::EditorLayout::designWidth);
+    juce::VBlankAttachment vblank{this, [this] { onDisplayFrame(); }};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WispelAudioProcessorEditor)
+};

@@ -1,0 +1,379 @@
+#include "editor/PluginEditor.h"
+
+#include "analyzer/Theme.h"
+#include "editor/KnobRow.h"
+#include "tests/support/GestureRecorder.h"
+#include "tests/support/MouseEvents.h"
+#include "toolkit/SizeFit.h"
+
+#include <gtest/gtest.h>
+
+using wispel::ui::EditorLayout;
+
+namespace
+{
+void rememberSize (juce::Point<int> size)
+{
+    ASSERT_TRUE (brenn5::ui::Settings().setEditorSize ("Wispel", size));
+}
+
+// An editor of a fresh processor, opened after the remembered size was put back to the design size
+// (an editor saves the sizes it is given).
+struct EditorFixture : ::testing::Test
+{
+    EditorFixture()
+    {
+        rememberSize ({1100, 680});
+        editor = std::make_unique<WispelAudioProcessorEditor> (processor);
+    }
+
+    ~EditorFixture() override
+    {
+        editor.reset();
+        rememberSize ({1100, 680});
+    }
+
+    WispelAudioProcessor processor;
+    std::unique_ptr<WispelAudioProcessorEditor> editor;
+};
+
+using Editor = EditorFixture;
+} // namespace
+
+TEST (EditorLayout, PartsOnTheDesignGridAtThreeWidths)
+{
+    struct Case
+    {
+        int width;
+        juce::Rectangle<int> analyzer, strip, drawer, card, hairline, glyphBox, lastGlyph;
+    };
+    const Case cases[] = {
+        // The cards keep their design size below 1100 and grow at most by 1.35.
+        {880,
+         {18, 55, 845, 298},
+         {18, 353, 845, 46},
+         {321, 169, 500, 172},
+         {34, 137, 330, 200},
+         {784, 438, 1, 74},
+         {241, 509, 158, 23},
+         {122, 0, 36, 23}},
+        {1100,
+         {22, 69, 1056, 372},
+         {22, 441, 1056, 58},
+         {536, 257, 500, 172},
+         {38, 225, 330, 200},
+         {980, 548, 1, 92},
+         {302, 637, 196, 28},
+         {152, 0, 44, 28}},
+        {1760,
+         {35, 110, 1690, 596},
+         {35, 706, 1690, 93},
+         {987, 462, 675, 232},
+         {51, 490, 446, 200},
+         {1568, 877, 1, 147},
+         {483, 1019, 314, 45},
+         {243, 0, 71, 45}},
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto l = EditorLayout::of (c.width);
+        EXPECT_EQ (l.analyzer, c.analyzer) << c.width;
+        EXPECT_EQ (l.strip, c.strip) << c.width;
+        EXPECT_EQ (l.analyzer.getBottom(), l.strip.getY()) << c.width;
+        EXPECT_EQ (l.drawer, c.drawer) << c.width;
+        EXPECT_EQ (l.inspectCard, c.card) << c.width;
+        EXPECT_EQ (l.hairline, c.hairline) << c.width;
+        EXPECT_EQ (l.glyphBox, c.glyphBox) << c.width;
+        EXPECT_EQ (l.glyphs[0].getPosition(), juce::Point<int>()) << c.width;
+        EXPECT_EQ (l.glyphs[2], c.lastGlyph) << c.width;
+    }
+
+    // Captions: 300 units wide, centred on their design x, two font heights tall around y 532.
+    const auto l = EditorLayout::of (1100);
+    EXPECT_EQ (l.captionBox (400.0f, 13.0f), juce::Rectangle<int> (250, 519, 300, 26));
+    EXPECT_EQ (EditorLayout::of (1760).captionBox (743.0f, 20.8f), juce::Rectangle<int> (949, 830, 480, 42));
+}
+
+TEST_F (Editor, ChildrenFollowTheLayoutAtEveryWidth)
+{
+    for (const auto width : {880, 1100, 1760})
+    {
+        editor->setSize (width, juce::roundToInt (width * 680.0 / 1100.0));
+        const auto l = EditorLayout::of (width);
+        EXPECT_EQ (editor->analyzer.getBounds(), l.analyzer) << width;
+        EXPECT_EQ (editor->drawer.getBounds(), l.drawer) << width;
+
+        const tamsic::family::Knob* knobs[] = {editor->amountKnob.get(), editor->rangeKnob.get(),
+                                               editor->speedKnob.get(), editor->outputKnob.get()};
+        for (size_t i = 0; i < 4; ++i)
+        {
+            const auto& entry = wispel::ui::knobRow()[i];
+            const juce::Point<float> design (entry.centreX, wispel::ui::knobRowY);
+            ASSERT_TRUE (knobs[i]->centre.has_value());
+            EXPECT_EQ (*knobs[i]->centre, design * l.s) << entry.parameterId << " " << width;
+            EXPECT_FLOAT_EQ (knobs[i]->scale, l.s) << entry.parameterId;
+            EXPECT_EQ (knobs[i]->getBounds(),
+                       tamsic::family::Knob::boundsFor (knobs[i]->spec, knobs[i]->theme, design, l.s))
+                << entry.parameterId << " " << width;
+        }
+    }
+}
+
+TEST_F (Editor, WindowLimitsAndProportions)
+{
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 1100, 680));
+    EXPECT_TRUE (editor->isResizable());
+    auto* constrainer = editor->getConstrainer();
+    ASSERT_NE (constrainer, nullptr);
+    EXPECT_EQ (constrainer->getMinimumWidth(), 880);
+    EXPECT_EQ (constrainer->getMinimumHeight(), 544);
+    EXPECT_EQ (constrainer->getMaximumWidth(), 1760);
+    EXPECT_EQ (constrainer->getMaximumHeight(), 1088);
+    EXPECT_DOUBLE_EQ (constrainer->getFixedAspectRatio(), 1100.0 / 680.0);
+
+    // Limits first, then the proportions with the width kept.
+    EXPECT_EQ (editor->editorSize.clamped ({2000, 1000}), juce::Point<int> (1760, 1088));
+    EXPECT_EQ (editor->editorSize.clamped ({100, 100}), juce::Point<int> (880, 544));
+
+    EXPECT_EQ (editor->getTitle(), "Wispel De-Esser");
+    EXPECT_EQ (editor->getDescription(), "Surgical, level-tracked de-esser");
+    EXPECT_TRUE (editor->getWantsKeyboardFocus());
+}
+
+TEST_F (Editor, FitsTheRememberedSizeToTheDisplay)
+{
+    const auto clamp = [this] (juce::Point<int> s) { return editor->editorSize.clamped (s); };
+    const juce::String fitted = brenn5::ui::sizeNotice::fitted, tooSmall = brenn5::ui::sizeNotice::minimumTooLarge;
+
+    struct Case
+    {
+        juce::Point<int> stored, space;
+        juce::String notice;
+    };
+    const Case cases[] = {
+        {{1100, 680}, {1888, 1016}, {}},    {{2000, 1000}, {1888, 1200}, {}},    {{1760, 1088}, {1400, 900}, fitted},
+        {{1500, 927}, {1000, 900}, fitted}, {{1100, 680}, {800, 500}, tooSmall},
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto saved = clamp (c.stored);
+        const auto fit = brenn5::ui::fitSize (saved, c.space, clamp);
+        EXPECT_EQ (fit.notice, c.notice) << c.stored.toString() << " in " << c.space.toString();
+        EXPECT_EQ (clamp (fit.target), fit.target) << "the constrainer accepts the result";
+
+        if (c.notice == tooSmall)
+        {
+            EXPECT_EQ (fit.target, juce::Point<int> (880, 544));
+            continue;
+        }
+
+        EXPECT_LE (fit.target.x, c.space.x);
+        EXPECT_LE (fit.target.y, c.space.y);
+        if (c.notice.isEmpty())
+        {
+            EXPECT_EQ (fit.target, saved);
+            continue;
+        }
+        // The largest size along the proportions: one more pixel of width no longer fits.
+        const auto wider = clamp ({fit.target.x + 2, fit.target.y + 2});
+        EXPECT_TRUE (wider.x > c.space.x || wider.y > c.space.y || wider == saved) << fit.target.toString();
+        EXPECT_NEAR (double (fit.target.x) / fit.target.y, 1100.0 / 680.0, 0.003);
+    }
+}
+
+TEST (EditorSizeRestore, OpensAtTheRememberedSizeBroughtInsideTheLimits)
+{
+    struct Case
+    {
+        juce::Point<int> stored, opened;
+    };
+    const Case cases[] = {
+        {{1100, 680}, {1100, 680}}, {{2000, 1000}, {1760, 1088}}, {{1320, 816}, {1320, 816}}, {{300, 200}, {880, 544}}};
+
+    for (const auto& c : cases)
+    {
+        rememberSize (c.stored);
+        WispelAudioProcessor processor;
+        {
+            WispelAudioProcessorEditor editor (processor);
+            // Off screen there is no display to fit to, so no notice.
+            EXPECT_EQ (juce::Point<int> (editor.getWidth(), editor.getHeight()), c.opened) << c.stored.toString();
+            EXPECT_TRUE (editor.editorSize.notice().isEmpty());
+        }
+    }
+    rememberSize ({1100, 680});
+}
+
+TEST_F (Editor, LooksInTheProductAccent)
+{
+    auto* look = dynamic_cast<brenn5::glass::GlassLookAndFeel*> (&editor->getLookAndFeel());
+    ASSERT_NE (look, nullptr);
+    EXPECT_EQ (look->getAccent(), wispel::theme::light);
+    // 7/27 of the way to white: 0x7e, 0xd4, 0xe6 become 0x9f, 0xdf, 0xec.
+    EXPECT_EQ (look->getAccentHi().getARGB(), 0xff9fdfecu);
+    EXPECT_EQ (look->findColour (juce::PopupMenu::highlightedBackgroundColourId).getARGB(), 0xe67ed4e6u);
+    EXPECT_EQ (look->findColour (juce::PopupMenu::highlightedTextColourId), brenn5::glass::textOnLight);
+    EXPECT_EQ (look->findColour (juce::TextEditor::highlightColourId).getARGB(), 0x597ed4e6u);
+    EXPECT_EQ (look->findColour (juce::CaretComponent::caretColourId), wispel::theme::light);
+}
+
+TEST (EditorArt, TwoEditorsRegisterTheProductSetOnceAndEachHoldsTheStore)
+{
+    auto& store = tamsic::family::art::Store::get();
+    const auto holds = tamsic::family::art::Store::editorCount().load();
+    WispelAudioProcessor one, two;
+    auto first = std::make_unique<WispelAudioProcessorEditor> (one);
+    const auto* set = store.find ("wispel");
+    ASSERT_NE (set, nullptr);
+    EXPECT_EQ (set->count, 53);
+    {
+        WispelAudioProcessorEditor second (two);
+        EXPECT_EQ (store.find ("wispel"), set);
+        EXPECT_EQ (tamsic::family::art::Store::editorCount().load(), holds + 2);
+    }
+    EXPECT_EQ (tamsic::family::art::Store::editorCount().load(), holds + 1);
+    first.reset();
+    EXPECT_EQ (tamsic::family::art::Store::editorCount().load(), holds);
+}
+
+TEST_F (Editor, ShowsTheRecordedPresetAndFollowsAHostRestore)
+{
+    EXPECT_EQ (editor->presetName, "Default");
+
+    struct Case
+    {
+        int index;
+        const char* user;
+        const char* shown;
+    };
+    const Case cases[] = {{5, "", "Dark Male VO"},
+                          {23, "", "Tracking Monitor"},
+                          {-1, "", "Default"},
+                          {24, "", "Default"},
+                          {3, "Mine", "Mine"}};
+
+    for (const auto& c : cases)
+    {
+        const auto before = editor->presetName;
+        processor.shownPreset.set (c.index, c.user);
+        // Nothing shows until the record's generation moves, as a host restore moves it.
+        editor->refreshFace();
+        EXPECT_EQ (editor->presetName, before);
+        processor.shownPreset.generation.fetch_add (1);
+        editor->refreshFace();
+        EXPECT_EQ (editor->presetName, c.shown) << c.index;
+        EXPECT_EQ (editor->presetMenu.current, c.user) << c.index;
+        EXPECT_EQ (editor->seenPresetGeneration, processor.shownPreset.generation.load());
+    }
+
+    // A real restore of a saved state, within one tick.
+    WispelAudioProcessor other;
+    other.shownPreset.set (7, {});
+    juce::MemoryBlock state;
+    other.getStateInformation (state);
+    processor.setStateInformation (state.getData(), (int)state.getSize());
+    editor->refreshFace();
+    EXPECT_EQ (editor->presetName, "Rock Lead");
+}
+
+TEST_F (Editor, AMenuChangeRecordsTheCurrentUserPresetOnly)
+{
+    processor.shownPreset.set (4, {});
+    const auto generation = processor.shownPreset.generation.load();
+
+    editor->presetMenu.current = {};
+    editor->presetMenu.onChanged();
+    EXPECT_EQ (editor->presetName, "Default");
+    EXPECT_TRUE (processor.shownPreset.get().userName.isEmpty());
+
+    editor->presetMenu.current = "Night Take";
+    editor->presetMenu.onChanged();
+    EXPECT_EQ (editor->presetName, "Night Take");
+    const auto shown = processor.shownPreset.get();
+    EXPECT_EQ (shown.userName, "Night Take");
+    EXPECT_EQ (shown.factoryIndex, 4);
+    EXPECT_EQ (processor.shownPreset.generation.load(), generation);
+
+    // The host state saved afterwards carries the name.
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    WispelAudioProcessor restored;
+    restored.setStateInformation (state.getData(), (int)state.getSize());
+    EXPECT_EQ (restored.shownPreset.get().userName, "Night Take");
+
+    editor->presetMenu.onNameShown ("Loaded");
+    EXPECT_EQ (editor->presetName, "Loaded");
+}
+
+TEST_F (Editor, TipCardsAvoidTheStripAndTheBandAboveIt)
+{
+    for (const auto width : {1100, 1760})
+    {
+        editor->setSize (width, juce::roundToInt (width * 680.0 / 1100.0));
+        const auto s = float (width) / 1100.0f;
+        const auto strip = EditorLayout::of (width).strip.toFloat();
+        const auto zones = editor->tooltipAvoidZones();
+        ASSERT_EQ (zones.size(), 3u);
+        EXPECT_EQ (zones[0].rect, strip.withHeight (22.0f * s));
+        EXPECT_FLOAT_EQ (zones[0].weight, 2.0f);
+        EXPECT_EQ (zones[1].rect, strip);
+        EXPECT_FLOAT_EQ (zones[1].weight, 1.0f);
+        EXPECT_EQ (zones[2].rect,
+                   juce::Rectangle<float> (strip.getX(), strip.getY() - 20.0f * s, strip.getWidth(), 20.0f * s));
+        EXPECT_FLOAT_EQ (zones[2].weight, 1.5f);
+    }
+    ASSERT_TRUE (editor->tooltipHost.getWindow().extraAvoids != nullptr);
+    EXPECT_EQ (editor->tooltipHost.getWindow().extraAvoids().size(), 3u);
+}
+
+TEST_F (Editor, HidingTheDrawerEndsADragOfOneOfItsKnobsFirst)
+{
+    testing_support::GestureRecorder recorder (processor);
+    editor->setDrawerVisible (true);
+    ASSERT_TRUE (editor->drawer.isVisible());
+
+    auto& slider = editor->drawer.senseKnob.getSlider();
+    testing_support::MouseEvents mouse (slider);
+    const auto centre = slider.getLocalBounds().getCentre().toFloat();
+    slider.mouseDown (mouse.press (centre));
+    slider.mouseDrag (mouse.drag (centre.translated (0.0f, -30.0f)));
+    ASSERT_EQ (recorder.count ("begin sensitivity"), 1);
+    ASSERT_EQ (recorder.count ("end sensitivity"), 0);
+
+    editor->setDrawerVisible (false);
+    EXPECT_FALSE (editor->drawer.isVisible());
+    EXPECT_EQ (recorder.count ("end sensitivity"), 1);
+}
+
+TEST_F (Editor, EndingControlGesturesLetsGoOfEveryKnob)
+{
+    testing_support::GestureRecorder recorder (processor);
+    for (auto* knob : {editor->amountKnob.get(), editor->outputKnob.get()})
+        knob->slider.keyPressed (juce::KeyPress (juce::KeyPress::upKey));
+    editor->drawer.offsetKnob.getSlider().keyPressed (juce::KeyPress (juce::KeyPress::upKey));
+    ASSERT_EQ (recorder.count ("begin amount") + recorder.count ("begin output"), 2);
+
+    EXPECT_TRUE (editor->endControlGestures());
+    EXPECT_EQ (recorder.count ("end amount"), 1);
+    EXPECT_EQ (recorder.count ("end output"), 1);
+    EXPECT_EQ (recorder.count ("begin thresholdOffset"), recorder.count ("end thresholdOffset"));
+}
+
+TEST_F (Editor, PaintsTheDeckWithCaptionsAndTheHairline)
+{
+    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    const auto* set = tamsic::family::art::Store::get().find ("wispel");
+    ASSERT_NE (set, nullptr);
+    // The deck, not the fill used while it renders, lies behind the face.
+    EXPECT_NE (image.getPixelAt (5, 300), set->mean);
+    // The hairline is one pixel brighter than its neighbours.
+    const auto hair = image.getPixelAt (980, 600).getBrightness();
+    EXPECT_GT (hair, image.getPixelAt (979, 600).getBrightness());
+    EXPECT_GT (hair, image.getPixelAt (981, 600).getBrightness());
+
+    juce::Image pane (juce::Image::RGB, 1100, 680, true);
+    juce::Graphics g (pane);
+    EXPECT_TRUE (editor->paintHeldBackdrop (g)) << "without a window the deck is rendered at once";
+}
