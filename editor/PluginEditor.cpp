@@ -68,7 +68,13 @@ WispelAudioProcessorEditor::WispelAudioProcessorEditor (WispelAudioProcessor& p)
     glassLook.setAccentHi (lightAccentOf (wispel::theme::light));
 
     addAndMakeVisible (analyzer);
+    addAndMakeVisible (strip);
     analyzer.backdrop.hold (analyzer, [this] (juce::Graphics& g) { return paintHeldBackdrop (g); });
+    strip.backdrop.hold (strip, [this] (juce::Graphics& g) { return paintHeldBackdrop (g); });
+    strip.fontFor = paneFont;
+    strip.repaint();
+    strip.onClick = [this] (wispel::engine::PublishedEvent event, bool available)
+    { inspectCard.show (event, available); };
 
     std::unique_ptr<tamsic::family::Knob>* const knobSlots[] = {&amountKnob, &rangeKnob, &speedKnob, &outputKnob};
     for (size_t i = 0; i < wispel::ui::knobRow().size(); ++i)
@@ -86,6 +92,8 @@ WispelAudioProcessorEditor::WispelAudioProcessorEditor (WispelAudioProcessor& p)
     showRecordedPreset();
 
     addChildComponent (drawer);
+    addChildComponent (inspectCard);
+    inspectCard.onClose = [this] { closeInspectCard(); };
 
     sheetLook = std::make_shared<tamsic::family::ShortcutSheetLook> (theme);
 
@@ -150,6 +158,7 @@ void WispelAudioProcessorEditor::resized()
     layout = EditorLayout::of (getWidth());
     const auto s = layout.s;
 
+    strip.setBounds (layout.strip);
     analyzer.setBounds (layout.analyzer);
 
     tamsic::family::Knob* const knobs[] = {amountKnob.get(), rangeKnob.get(), speedKnob.get(), outputKnob.get()};
@@ -171,6 +180,7 @@ void WispelAudioProcessorEditor::resized()
     }
 
     drawer.setBounds (layout.drawer);
+    inspectCard.setBounds (layout.inspectCard);
 
     rebake.prepare (wispel::ui::deckSet, getLocalBounds());
 }
@@ -297,11 +307,16 @@ void WispelAudioProcessorEditor::recordShownPreset()
 
 std::vector<brenn5::ui::detail::Avoid> WispelAudioProcessorEditor::tooltipAvoidZones() const
 {
-    const auto strip = layout.strip.toFloat();
+    const auto area = strip.getBounds().toFloat();
     const auto s = float (getWidth()) / float (EditorLayout::designWidth);
-    return {{strip.withHeight (juce::jmax (22.0f * s, 0.0f)), 2.0f},
-            {strip, 1.0f},
-            {strip.withY (strip.getY() - 20.0f * s).withHeight (juce::jmax (20.0f * s, 0.0f)), 1.5f}};
+    return {{area.withHeight (juce::jmax (22.0f * s, 0.0f)), 2.0f},
+            {area, 1.0f},
+            {area.withY (area.getY() - 20.0f * s).withHeight (juce::jmax (20.0f * s, 0.0f)), 1.5f}};
+}
+
+void WispelAudioProcessorEditor::closeInspectCard()
+{
+    inspectCard.setVisible (false);
 }
 
 //==================================================================================================

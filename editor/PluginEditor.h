@@ -2,6 +2,8 @@
 
 #include "analyzer/DrawerPanel.h"
 #include "analyzer/EssAnalyzer.h"
+#include "analyzer/EssStrip.h"
+#include "analyzer/InspectCard.h"
 #include "art/EditorScope.h"
 #include "art/Rebake.h"
 #include "controller/ControllerSheet.h"
@@ -82,6 +84,7 @@ private:
 public:
     brenn5::ui::TooltipHost tooltipHost{*this, tooltipDelayMs};
     wispel::ui::EssAnalyzer analyzer{processor};
+    wispel::ui::EssStrip strip{processor};
     std::unique_ptr<tamsic::family::Knob> amountKnob, rangeKnob, speedKnob, outputKnob;
     juce::ParameterAttachment bypassAttachment;
 
@@ -93,6 +96,7 @@ public:
     int seenPresetGeneration = 0;
     juce::String presetName{"Default"};
     wispel::ui::DrawerPanel drawer{processor.parameters};
+    wispel::ui::InspectCard inspectCard;
     std::shared_ptr<tamsic::family::ShortcutSheetLook> sheetLook;
     brenn5::ui::ShortcutSet shortcuts;
     std::unique_ptr<brenn5::ui::ShortcutSheet> shortcutSheet;
@@ -103,6 +107,7 @@ private:
     void onUtilityKey (int key, bool state);
     void onPresetNameShown (const juce::String& name);
     void recordShownPreset();
+    void closeInspectCard();
     void onDisplayFrame();
 
     wispel::ui::EditorLayout layout = wispel::ui::EditorLayout::of (wispel::ui::EditorLayout::designWidth);

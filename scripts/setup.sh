@@ -9,7 +9,7 @@ packages=(
     libfftw3-dev zlib1g-dev libpng-dev libjpeg-dev libcurl4-openssl-dev
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
     libxcursor-dev libxext-dev libxcomposite-dev libgl-dev lv2-dev
-    xvfb xauth fonts-dejavu-core locales
+    xvfb xauth fonts-dejavu-core locales x11-utils imagemagick
 )
 
 missing=()

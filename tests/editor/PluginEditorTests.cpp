@@ -102,7 +102,9 @@ TEST_F (Editor, ChildrenFollowTheLayoutAtEveryWidth)
         editor->setSize (width, juce::roundToInt (width * 680.0 / 1100.0));
         const auto l = EditorLayout::of (width);
         EXPECT_EQ (editor->analyzer.getBounds(), l.analyzer) << width;
+        EXPECT_EQ (editor->strip.getBounds(), l.strip) << width;
         EXPECT_EQ (editor->drawer.getBounds(), l.drawer) << width;
+        EXPECT_EQ (editor->inspectCard.getBounds(), l.inspectCard) << width;
 
         const tamsic::family::Knob* knobs[] = {editor->amountKnob.get(), editor->rangeKnob.get(),
                                                editor->speedKnob.get(), editor->outputKnob.get()};

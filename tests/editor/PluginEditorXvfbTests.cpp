@@ -1,0 +1,128 @@
+#include "editor/PluginEditor.h"
+
+#include "tests/support/Pictures.h"
+#include "tests/support/VoiceSignal.h"
+#include "tests/support/XvfbDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int block = 256;
+
+void pump (int ms)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+}
+
+// Plays a looped signal through the processor on a thread of its own, as a host's audio thread
+// would, until it is destroyed.
+class AudioThread
+{
+public:
+    AudioThread (WispelAudioProcessor& p, std::vector<float> signalToLoop)
+        : processor (p), signal (std::move (signalToLoop)), thread ([this] { run(); })
+    {
+    }
+
+    ~AudioThread()
+    {
+        stop = true;
+        thread.join();
+    }
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer midi;
+        size_t at = 0;
+        while (!stop)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < block; ++i)
+                    buffer.setSample (ch, i, signal[(at + (size_t)i) % signal.size()]);
+            at = (at + block) % signal.size();
+            processor.processBlock (buffer, midi);
+            std::this_thread::sleep_for (std::chrono::microseconds (500));
+        }
+    }
+
+    WispelAudioProcessor& processor;
+    std::vector<float> signal;
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
+
+std::vector<float> burstSignal (double seconds)
+{
+    auto voice = wispel::test::makeVoice (rate, (int)(seconds * rate));
+    wispel::test::addBursts (voice, rate, wispel::test::regularBursts (seconds, 0.4, 0.2, 0.1));
+    return voice;
+}
+
+// An editor in a window of its own, as a host shows it.
+std::unique_ptr<WispelAudioProcessorEditor> openInWindow (WispelAudioProcessor& processor)
+{
+    auto editor = std::make_unique<WispelAudioProcessorEditor> (processor);
+    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor->setVisible (true);
+    return editor;
+}
+} // namespace
+
+// Every overlay and floating part open when the host closes the window, fifty times over, while the
+// audio thread plays and another thread moves parameters as host automation does.
+TEST (EditorWindow, OpensAndClosesWhileAudioPlaysAndParametersMove)
+{
+    wispel::test::ignoreXErrors();
+    WispelAudioProcessor processor;
+    processor.prepareToPlay (rate, block);
+    AudioThread audio (processor, burstSignal (1.2));
+
+    std::atomic<bool> stopAutomation{false};
+    std::thread automation (
+        [&]
+        {
+            juce::Random random (7);
+            const auto& parameters = processor.juce::AudioProcessor::getParameters();
+            while (!stopAutomation)
+            {
+                auto* p = parameters[random.nextInt (parameters.size())];
+                if (p != processor.getBypassParameter())
+                    p->setValueNotifyingHost (random.nextFloat());
+                std::this_thread::sleep_for (std::chrono::microseconds (300));
+            }
+        });
+
+    for (int round = 0; round < 50; ++round)
+    {
+        auto editor = openInWindow (processor);
+        pump (5);
+
+        editor->setDrawerVisible (true);
+        editor->inspectCard.show ({}, false);
+        brenn5::ui::ShortcutSheet::show (*editor, editor->shortcutSheet, editor->shortcuts, editor->sheetLook);
+        if (round % 2 == 1)
+            editor->openControllerSheet();
+
+        juce::PopupMenu menu;
+        menu.addItem (1, "Item");
+        menu.setLookAndFeel (&editor->getLookAndFeel());
+        const juce::Component::SafePointer<WispelAudioProcessorEditor> safe (editor.get());
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&editor->analyzer),
+                            [safe] (int) { EXPECT_EQ (safe.getComponent(), nullptr); });
+        pump (5);
+
+        editor.reset();
+        pump (2);
+    }
+
+    stopAutomation = true;
+    automation.join();
+    pump (20);
+}
