@@ -43,13 +43,6 @@ EditorLayout EditorLayout::of (int width)
     l.hairline = {scaled ((float)utilityHairline.getX()), scaled ((float)utilityHairline.getY()), 1,
                   scaled ((float)utilityHairline.getHeight())};
 
-    std::array<juce::Rectangle<float>, 3> glyphAreas;
-    for (size_t i = 0; i < glyphAreas.size(); ++i)
-        glyphAreas[i] = juce::Rectangle<float> (glyphX[i], glyphY, glyphWidth, glyphHeight) * s;
-    l.glyphBox = glyphAreas.front().getUnion (glyphAreas.back()).getSmallestIntegerContainer();
-    for (size_t i = 0; i < glyphAreas.size(); ++i)
-        l.glyphs[i] = glyphAreas[i].getSmallestIntegerContainer() - l.glyphBox.getPosition();
-
     return l;
 }
 

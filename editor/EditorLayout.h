@@ -2,8 +2,6 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include <array>
-
 namespace wispel::ui
 {
 // Where the editor puts its parts at a given width: the 1100 x 680 design grid scaled by
@@ -19,9 +17,6 @@ struct EditorLayout
     static inline const juce::Rectangle<int> paneWindow{16, 64, 1068, 440};
     static constexpr int stripHeight = 58;
     static inline const juce::Rectangle<int> utilityHairline{980, 548, 1, 92};
-    static constexpr std::array<float, 3> glyphX{302.0f, 378.0f, 454.0f};
-    static constexpr float glyphY = 637.0f;
-    static constexpr float glyphWidth = 44.0f, glyphHeight = 28.0f;
     static constexpr float captionY = 532.0f;
     static constexpr float captionWidth = 300.0f;
     static constexpr float styleCaptionX = 400.0f;
@@ -38,8 +33,5 @@ struct EditorLayout
     juce::Rectangle<int> analyzer, strip;
     juce::Rectangle<int> drawer, inspectCard;
     juce::Rectangle<int> hairline;
-    // The style glyphs' container, and each glyph relative to it.
-    juce::Rectangle<int> glyphBox;
-    std::array<juce::Rectangle<int>, 3> glyphs;
 };
 } // namespace wispel::ui

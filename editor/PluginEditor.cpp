@@ -33,6 +33,17 @@ juce::RangedAudioParameter& parameterOf (WispelAudioProcessor& p, const char* id
     return *parameter;
 }
 
+const auto styleTip = juce::String::fromUTF8 ("STYLE \xe2\x80\x94 Smooth tilt, Split band or Surgical per-ess "
+                                              "reduction; in Live mode Surgical runs as Split");
+const auto listenTip = juce::String::fromUTF8 ("LISTEN \xe2\x80\x94 Band solos the pane, Voice everything outside it, "
+                                               "Removed plays the delta. Click latches, hold is momentary");
+const auto learnTip = juce::String::fromUTF8 (
+    "LEARN \xe2\x80\x94 analyses the last seconds of audio; places the band, calibrates the ride, suggests Amount");
+const auto drawerTip =
+    juce::String::fromUTF8 ("DRAWER \xe2\x80\x94 threshold mode, latency, stereo, trims, sensitivity");
+const auto bypassTip = juce::String::fromUTF8 ("BYPASS \xe2\x80\x94 gain-matched, click-free; honest to \xc2\xb1"
+                                               "0.1 dB");
+
 // The accent's bright partner: each of red, green and blue moved 7/27 of the way to white.
 juce::Colour lightAccentOf (juce::Colour c)
 {
@@ -83,6 +94,48 @@ WispelAudioProcessorEditor::WispelAudioProcessorEditor (WispelAudioProcessor& p)
         *knobSlots[i] = wispel::ui::makeKnob (*this, processor.parameters, theme, entry.parameterId, entry.px,
                                               entry.caption, entry.tooltip, entry.feel);
     }
+
+    styleKey = std::make_unique<tamsic::family::SlideKey> (theme, wispel::ui::deckSet, "style",
+                                                           juce::StringArray{"Smooth", "Split", "Surgical"});
+    styleKey->setTooltip (styleTip);
+    for (auto* cap : styleKey->caps)
+    {
+        cap->setTooltip (styleTip);
+        cap->setDescription ("Select " + cap->getButtonText() + " reduction style");
+    }
+    styleBinding = std::make_unique<tamsic::family::ChoiceBinding> (processor.parameters, "style", *styleKey, 0);
+    addAndMakeVisible (*styleKey);
+
+    styleGlyphs =
+        std::make_unique<wispel::ui::StyleGlyphs> (parameterOf (p, "style"), parameterOf (p, "latencyMode"), nullptr);
+    addAndMakeVisible (*styleGlyphs);
+
+    listenBay = std::make_unique<tamsic::family::KeyBay> (theme, wispel::ui::deckSet, "listen",
+                                                          juce::StringArray{"Band", "Voice", "Removed"},
+                                                          tamsic::family::KeyBay::atMostOneLit);
+    for (auto* cap : listenBay->caps)
+    {
+        cap->setTitle ("Listen " + cap->getButtonText());
+        cap->setDescription ("Audition " + cap->getButtonText());
+        cap->setTooltip (listenTip);
+    }
+    listenBinding = std::make_unique<wispel::ui::ListenBinding> (parameterOf (p, "listen"), *listenBay);
+    addAndMakeVisible (*listenBay);
+
+    utilityBay = std::make_unique<tamsic::family::KeyBay> (theme, wispel::ui::deckSet, "util",
+                                                           juce::StringArray{"Learn", "Drawer", "Bypass"},
+                                                           tamsic::family::KeyBay::independent);
+    auto& learnKey = *utilityBay->caps[0];
+    learnKey.setToggleable (false);
+    learnKey.setClickingTogglesState (false);
+    learnKey.setTooltip (learnTip);
+    learnKey.setDescription (learnTip);
+    utilityBay->caps[1]->setTooltip (drawerTip);
+    utilityBay->caps[2]->setTooltip (bypassTip);
+    utilityBay->onKey = [this] (int key, bool state) { onUtilityKey (key, state); };
+    bypassKeyAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
+        processor.parameters, "bypass", *utilityBay->caps[2]);
+    addAndMakeVisible (*utilityBay);
 
     tooltipHost.getWindow().setStyle (tamsic::family::tooltipStyle());
     tooltipHost.getWindow().extraAvoids = [this] { return tooltipAvoidZones(); };
@@ -179,6 +232,19 @@ void WispelAudioProcessorEditor::resized()
         knob->prepare();
     }
 
+    styleKey->setBounds (styleKey->placeOn (getLocalBounds()));
+    styleKey->resized();
+    styleKey->repaint();
+
+    styleGlyphs->place (s);
+
+    for (auto* bay : {listenBay.get(), utilityBay.get()})
+    {
+        bay->setBounds (bay->placeOn (getLocalBounds()));
+        bay->resized();
+        bay->repaint();
+    }
+
     drawer.setBounds (layout.drawer);
     inspectCard.setBounds (layout.inspectCard);
 
@@ -227,6 +293,12 @@ void WispelAudioProcessorEditor::setDrawerVisible (bool show)
     if (self == nullptr)
         return;
 
+    constexpr juce::uint32 drawerKey = 1u << 1;
+    const auto keys = utilityBay->caps.size() >= 32 ? ~0u : (1u << utilityBay->caps.size()) - 1u;
+    utilityBay->litMask = (show ? utilityBay->litMask | drawerKey : utilityBay->litMask & ~drawerKey) & keys;
+    utilityBay->syncKeys();
+    utilityBay->repaint();
+
     if (show)
         drawer.toFront (false);
 }
@@ -262,11 +334,39 @@ void WispelAudioProcessorEditor::showRecordedPreset()
         setPresetName ("Default");
 }
 
-void WispelAudioProcessorEditor::syncStyleWord() {}
+void WispelAudioProcessorEditor::syncStyleWord()
+{
+    if (styleKey == nullptr || styleKey->caps.size() < 3)
+        return;
+
+    // From the parameters themselves: their raw values are updated by a listener that JUCE calls
+    // after the attachments that run this.
+    const auto plain = [this] (const char* id)
+    {
+        auto& parameter = parameterOf (processor, id);
+        return parameter.convertFrom0to1 (parameter.getValue());
+    };
+    const auto style = plain ("style");
+    const auto latency = plain ("latencyMode");
+    // Surgical runs as Split in Live latency, and the third word says so.
+    const juce::String text = std::nearbyint (style) == 2.0f && latency > 0.5f ? "Split*" : "Surgical";
+
+    auto& word = *styleKey->caps[2];
+    if (word.getButtonText() == text)
+        return;
+
+    word.setButtonText (text);
+    word.repaint();
+    styleKey->repaint();
+}
 
 bool WispelAudioProcessorEditor::endControlGestures()
 {
     const juce::Component::SafePointer<WispelAudioProcessorEditor> self (this);
+
+    listenBinding->endInteraction();
+    if (self == nullptr)
+        return false;
 
     for (auto* knob : {amountKnob.get(), rangeKnob.get(), speedKnob.get(), outputKnob.get()})
     {

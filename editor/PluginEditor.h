@@ -4,11 +4,15 @@
 #include "analyzer/EssAnalyzer.h"
 #include "analyzer/EssStrip.h"
 #include "analyzer/InspectCard.h"
+#include "analyzer/ListenBinding.h"
+#include "analyzer/StyleGlyphs.h"
 #include "art/EditorScope.h"
 #include "art/Rebake.h"
 #include "controller/ControllerSheet.h"
 #include "core/WispelAudioProcessor.h"
 #include "editor/EditorLayout.h"
+#include "family/ChoiceBinding.h"
+#include "family/KeyBay.h"
 #include "family/Knob.h"
 #include "family/ShortcutSheetLook.h"
 #include "family/Theme.h"
@@ -86,6 +90,21 @@ public:
     wispel::ui::EssAnalyzer analyzer{processor};
     wispel::ui::EssStrip strip{processor};
     std::unique_ptr<tamsic::family::Knob> amountKnob, rangeKnob, speedKnob, outputKnob;
+    std::unique_ptr<tamsic::family::SlideKey> styleKey;
+
+private:
+    std::unique_ptr<tamsic::family::ChoiceBinding> styleBinding;
+
+public:
+    std::unique_ptr<wispel::ui::StyleGlyphs> styleGlyphs;
+    std::unique_ptr<tamsic::family::KeyBay> listenBay;
+    std::unique_ptr<wispel::ui::ListenBinding> listenBinding;
+    std::unique_ptr<tamsic::family::KeyBay> utilityBay;
+
+private:
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> bypassKeyAttachment;
+
+public:
     juce::ParameterAttachment bypassAttachment;
 
 private:

@@ -45,34 +45,18 @@ TEST (EditorLayout, PartsOnTheDesignGridAtThreeWidths)
     struct Case
     {
         int width;
-        juce::Rectangle<int> analyzer, strip, drawer, card, hairline, glyphBox, lastGlyph;
+        juce::Rectangle<int> analyzer, strip, drawer, card, hairline;
     };
     const Case cases[] = {
         // The cards keep their design size below 1100 and grow at most by 1.35.
-        {880,
-         {18, 55, 845, 298},
-         {18, 353, 845, 46},
-         {321, 169, 500, 172},
-         {34, 137, 330, 200},
-         {784, 438, 1, 74},
-         {241, 509, 158, 23},
-         {122, 0, 36, 23}},
-        {1100,
-         {22, 69, 1056, 372},
-         {22, 441, 1056, 58},
-         {536, 257, 500, 172},
-         {38, 225, 330, 200},
-         {980, 548, 1, 92},
-         {302, 637, 196, 28},
-         {152, 0, 44, 28}},
+        {880, {18, 55, 845, 298}, {18, 353, 845, 46}, {321, 169, 500, 172}, {34, 137, 330, 200}, {784, 438, 1, 74}},
+        {1100, {22, 69, 1056, 372}, {22, 441, 1056, 58}, {536, 257, 500, 172}, {38, 225, 330, 200}, {980, 548, 1, 92}},
         {1760,
          {35, 110, 1690, 596},
          {35, 706, 1690, 93},
          {987, 462, 675, 232},
          {51, 490, 446, 200},
-         {1568, 877, 1, 147},
-         {483, 1019, 314, 45},
-         {243, 0, 71, 45}},
+         {1568, 877, 1, 147}},
     };
 
     for (const auto& c : cases)
@@ -84,9 +68,6 @@ TEST (EditorLayout, PartsOnTheDesignGridAtThreeWidths)
         EXPECT_EQ (l.drawer, c.drawer) << c.width;
         EXPECT_EQ (l.inspectCard, c.card) << c.width;
         EXPECT_EQ (l.hairline, c.hairline) << c.width;
-        EXPECT_EQ (l.glyphBox, c.glyphBox) << c.width;
-        EXPECT_EQ (l.glyphs[0].getPosition(), juce::Point<int>()) << c.width;
-        EXPECT_EQ (l.glyphs[2], c.lastGlyph) << c.width;
     }
 
     // Captions: 300 units wide, centred on their design x, two font heights tall around y 532.
@@ -105,6 +86,18 @@ TEST_F (Editor, ChildrenFollowTheLayoutAtEveryWidth)
         EXPECT_EQ (editor->strip.getBounds(), l.strip) << width;
         EXPECT_EQ (editor->drawer.getBounds(), l.drawer) << width;
         EXPECT_EQ (editor->inspectCard.getBounds(), l.inspectCard) << width;
+        EXPECT_EQ (editor->styleGlyphs->getBounds(),
+                   (wispel::ui::StyleGlyphs::designArea (0) * l.s)
+                       .toNearestInt()
+                       .getUnion ((wispel::ui::StyleGlyphs::designArea (2) * l.s).toNearestInt()))
+            << width;
+        // The deck-drawn controls sit on their regions of the deck, scaled with it.
+        const juce::Component* parts[] = {editor->styleKey.get(), editor->listenBay.get(), editor->utilityBay.get()};
+        for (auto* part : parts)
+        {
+            EXPECT_FALSE (part->getBounds().isEmpty()) << width;
+            EXPECT_TRUE (editor->getLocalBounds().contains (part->getBounds())) << width;
+        }
 
         const tamsic::family::Knob* knobs[] = {editor->amountKnob.get(), editor->rangeKnob.get(),
                                                editor->speedKnob.get(), editor->outputKnob.get()};
@@ -378,4 +371,85 @@ TEST_F (Editor, PaintsTheDeckWithCaptionsAndTheHairline)
     juce::Image pane (juce::Image::RGB, 1100, 680, true);
     juce::Graphics g (pane);
     EXPECT_TRUE (editor->paintHeldBackdrop (g)) << "without a window the deck is rendered at once";
+}
+
+namespace
+{
+void setPlain (WispelAudioProcessor& p, const char* id, float value)
+{
+    auto* parameter = p.parameters.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+// A click as the keyboard or an accessibility client delivers it: counted as the user's.
+void click (juce::Button& key)
+{
+    key.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+} // namespace
+
+TEST_F (Editor, TheThirdStyleWordSaysWhenSurgicalRunsAsSplit)
+{
+    struct Case
+    {
+        float style, latency;
+        const char* word;
+    };
+    const Case cases[] = {
+        {2, 1, "Split*"}, {2, 0, "Surgical"}, {1, 1, "Surgical"}, {0, 1, "Surgical"}, {2, 1, "Split*"}};
+
+    for (const auto& c : cases)
+    {
+        setPlain (processor, "style", c.style);
+        setPlain (processor, "latencyMode", c.latency);
+        EXPECT_EQ (editor->styleKey->caps[2]->getButtonText(), c.word) << c.style << " " << c.latency;
+        EXPECT_EQ (editor->styleKey->getSelected(), (int)c.style);
+    }
+}
+
+TEST_F (Editor, KeysCarryTheirTipsAndNames)
+{
+    const auto dash = juce::String::fromUTF8 (" \xe2\x80\x94 ");
+    EXPECT_TRUE (editor->styleKey->getTooltip().startsWith ("STYLE" + dash));
+    for (auto* cap : editor->styleKey->caps)
+    {
+        EXPECT_EQ (cap->getTooltip(), editor->styleKey->getTooltip());
+        EXPECT_EQ (cap->getDescription(), "Select " + cap->getButtonText() + " reduction style");
+    }
+    const char* listen[] = {"Band", "Voice", "Removed"};
+    for (int i = 0; i < 3; ++i)
+    {
+        auto* cap = editor->listenBay->caps[i];
+        EXPECT_EQ (cap->getTitle(), juce::String ("Listen ") + listen[i]);
+        EXPECT_EQ (cap->getDescription(), juce::String ("Audition ") + listen[i]);
+        EXPECT_TRUE (cap->getTooltip().startsWith ("LISTEN" + dash));
+    }
+    const char* utility[] = {"LEARN", "DRAWER", "BYPASS"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE (editor->utilityBay->caps[i]->getTooltip().startsWith (utility[i] + dash)) << i;
+    EXPECT_EQ (editor->utilityBay->caps[0]->getDescription(), editor->utilityBay->caps[0]->getTooltip());
+    EXPECT_FALSE (editor->utilityBay->caps[0]->getClickingTogglesState());
+}
+
+TEST_F (Editor, UtilityKeysOpenTheDrawerAndBypass)
+{
+    auto& drawerKey = *editor->utilityBay->caps[1];
+    click (drawerKey);
+    EXPECT_TRUE (editor->drawer.isVisible());
+    EXPECT_TRUE (drawerKey.getToggleState());
+    click (drawerKey);
+    EXPECT_FALSE (editor->drawer.isVisible());
+    EXPECT_FALSE (drawerKey.getToggleState());
+
+    // Shown from elsewhere, the key lights with it and the other keys keep their states.
+    click (*editor->utilityBay->caps[2]);
+    EXPECT_GT (processor.parameters.getRawParameterValue ("bypass")->load(), 0.5f);
+    editor->setDrawerVisible (true);
+    EXPECT_TRUE (drawerKey.getToggleState());
+    EXPECT_TRUE (editor->utilityBay->caps[2]->getToggleState());
+    EXPECT_EQ (editor->utilityBay->litMask, 0b110u);
+
+    click (*editor->utilityBay->caps[2]);
+    EXPECT_LT (processor.parameters.getRawParameterValue ("bypass")->load(), 0.5f);
 }
