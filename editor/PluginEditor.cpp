@@ -84,8 +84,9 @@ WispelAudioProcessorEditor::WispelAudioProcessorEditor (WispelAudioProcessor& p)
     strip.backdrop.hold (strip, [this] (juce::Graphics& g) { return paintHeldBackdrop (g); });
     strip.fontFor = paneFont;
     strip.repaint();
+    analyzer.feed = [this] (const float* samples, int count) { display.feedAnalyzerAudio (samples, count); };
     strip.onClick = [this] (wispel::engine::PublishedEvent event, bool available)
-    { inspectCard.show (event, available); };
+    { display.showEssInInspectCard (event, available); };
 
     std::unique_ptr<tamsic::family::Knob>* const knobSlots[] = {&amountKnob, &rangeKnob, &speedKnob, &outputKnob};
     for (size_t i = 0; i < wispel::ui::knobRow().size(); ++i)
@@ -444,8 +445,6 @@ void WispelAudioProcessorEditor::learnController (const juce::String& parameterI
     if (self != nullptr)
         processor.midiLearn.arm (parameterId);
 }
-
-void WispelAudioProcessorEditor::onDisplayFrame() {}
 
 //==================================================================================================
 juce::AudioProcessorEditor* WispelAudioProcessor::createEditor()

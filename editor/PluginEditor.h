@@ -10,6 +10,7 @@
 #include "art/Rebake.h"
 #include "controller/ControllerSheet.h"
 #include "core/WispelAudioProcessor.h"
+#include "editor/DisplayUpdate.h"
 #include "editor/EditorLayout.h"
 #include "family/ChoiceBinding.h"
 #include "family/KeyBay.h"
@@ -117,6 +118,7 @@ public:
     wispel::ui::DrawerPanel drawer{processor.parameters};
     wispel::ui::InspectCard inspectCard;
     std::shared_ptr<tamsic::family::ShortcutSheetLook> sheetLook;
+    wispel::ui::DisplayUpdate display{processor, *this, analyzer, strip, inspectCard};
     brenn5::ui::ShortcutSet shortcuts;
     std::unique_ptr<brenn5::ui::ShortcutSheet> shortcutSheet;
 
@@ -127,10 +129,9 @@ private:
     void onPresetNameShown (const juce::String& name);
     void recordShownPreset();
     void closeInspectCard();
-    void onDisplayFrame();
 
     wispel::ui::EditorLayout layout = wispel::ui::EditorLayout::of (wispel::ui::EditorLayout::designWidth);
-    juce::VBlankAttachment vblank{this, [this] { onDisplayFrame(); }};
+    juce::VBlankAttachment vblank{this, [this] { display.onDisplayFrame (wispel::ui::DisplayUpdate::clockSeconds()); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WispelAudioProcessorEditor)
 };
