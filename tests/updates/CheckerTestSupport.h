@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tests/support/ScopedSettingsHome.h"
-#include "tests/updates/LocalHttpServer.h"
+#include "tests/support/LocalHttpServer.h"
 #include "tests/updates/ScopedEnvironment.h"
 #include "toolkit/SharedSettingsFile.h"
 #include "updates/Checker.h"
