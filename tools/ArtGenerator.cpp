@@ -1,5 +1,7 @@
-// Draws every master image that the two art contracts name, at both master scales, into a folder.
-// Usage: wispel_artgen <family contract> <product contract> <family folder> <product folder>
+// Draws every master image that the two art contracts name, at both master scales, into a folder,
+// and the maker mark.
+// Usage: wispel_artgen <family contract> <product contract> <family folder> <product folder> <mark file>
+// The family folder must already hold the typefaces the family contract names.
 //
 // Deterministic: the same contracts always give the same bytes, so the build can regenerate the art
 // whenever the contracts or this tool change.
@@ -806,19 +808,108 @@ void writeDeck (const juce::var& contract, const juce::File& out)
     }
 }
 
+//==================================================================================================
+// The maker mark: an emblem (a ring around three level bars) and the maker's name on two lines,
+// light ink on transparent so that it sits on the dark header.
+
+constexpr int markWidth = 394, markHeight = 96;
+
+juce::Typeface::Ptr loadFace (const juce::File& file)
+{
+    juce::MemoryBlock data;
+
+    if (!file.loadFileAsData (data))
+        fail ("cannot read " + file.getFullPathName());
+
+    auto face = juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
+
+    if (face == nullptr)
+        fail ("cannot load the typeface " + file.getFullPathName());
+
+    return face;
+}
+
+// The outline of one line of text with its baseline at y = 0 and its ink starting at x = 0.
+juce::Path textPath (const juce::Font& font, const juce::String& text)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+    juce::Path path;
+    glyphs.createPath (path);
+    const auto ink = path.getBounds();
+    path.applyTransform (juce::AffineTransform::translation (-ink.getX(), 0.0f));
+    return path;
+}
+
+void writeMark (const juce::var& family, const juce::File& fonts, const juce::File& out)
+{
+    const auto faces = family["fonts"];
+
+    if (faces.size() < 2)
+        fail ("the family contract names no typefaces");
+
+    const auto regular = loadFace (fonts.getChildFile (faces[0].toString()));
+    const auto bold = loadFace (fonts.getChildFile (faces[1].toString()));
+    const Colour ink (0xffe9ecf0), soft (0xff9aa2ad);
+
+    auto image = blank (markWidth, markHeight);
+    juce::Graphics g (image);
+
+    // Emblem: a ring with three rounded bars rising like a meter, centred in the left square.
+    const Point<float> c{48.0f, 48.0f};
+    strokeCircle (g, c, 40.0f, ink, 7.0f);
+    const float barWidth = 11.0f, barGap = 6.0f, barBottom = 66.0f;
+    const float heights[] = {20.0f, 38.0f, 28.0f};
+    auto x = c.x - 1.5f * barWidth - barGap;
+
+    for (auto h : heights)
+    {
+        g.setColour (ink);
+        g.fillRoundedRectangle ({x, barBottom - h, barWidth, h}, barWidth * 0.5f);
+        x += barWidth + barGap;
+    }
+
+    // The name: the first word large and bold, the second smaller below it, both tracked out to
+    // span the room right of the emblem. The kerning steps keep the result exact.
+    const float textLeft = 112.0f, textRight = (float)markWidth - 2.0f;
+    const auto tracked = [textLeft, textRight] (const juce::Font& font, const juce::String& text, float baseline)
+    {
+        juce::Path path;
+
+        for (int step = 0; step <= 400; ++step)
+        {
+            path = textPath (font.withExtraKerningFactor (0.005f * (float)step), text);
+
+            if (path.getBounds().getWidth() >= textRight - textLeft)
+                break;
+        }
+
+        path.applyTransform (juce::AffineTransform::translation (textLeft, baseline));
+        return path;
+    };
+
+    g.setColour (ink);
+    g.fillPath (tracked (juce::Font (bold).withHeight (76.0f), "TAMSIC", 56.0f));
+    g.setColour (soft);
+    g.fillPath (tracked (juce::Font (bold).withHeight (30.0f), "AUDIO", 90.0f));
+
+    write (image, out);
+}
+
 } // namespace
 
 int main (int argc, char** argv)
 {
-    if (argc != 5)
-        fail ("usage: wispel_artgen <family contract> <product contract> <family folder> <product folder>");
+    if (argc != 6)
+        fail ("usage: wispel_artgen <family contract> <product contract> <family folder> <product folder> "
+              "<mark file>");
 
     auto argument = [argv] (int i) { return juce::String (juce::CharPointer_UTF8 (argv[i])); };
     const auto family = readJson (juce::File (argument (1)));
     const auto product = readJson (juce::File (argument (2)));
-    const juce::File familyOut (argument (3)), productOut (argument (4));
+    const juce::File familyOut (argument (3)), productOut (argument (4)), markOut (argument (5));
 
-    for (const auto& folder : {familyOut, productOut})
+    for (const auto& folder : {familyOut, productOut, markOut.getParentDirectory()})
         if (!folder.createDirectory())
             fail ("cannot create " + folder.getFullPathName());
 
@@ -828,5 +919,6 @@ int main (int argc, char** argv)
     writeLamp (family["lamp"], familyOut);
     writeHeadKey (family["headkey"], familyOut);
     writeDeck (product, productOut);
+    writeMark (family, familyOut, markOut);
     return 0;
 }
