@@ -1,6 +1,6 @@
 #include "family/Logo.h"
 #include "tests/family/HeaderFixture.h"
-#include "tests/support/Pictures.h"
+#include "tests/support/SavePng.h"
 
 #include <gtest/gtest.h>
 
@@ -288,5 +288,5 @@ TEST (HeaderPainting, PictureAtThreeEditorWidths)
             y += strip.getHeight() + 10;
         }
     }
-    EXPECT_TRUE (testing_support::writePicture (picture, "header.png").existsAsFile());
+    EXPECT_TRUE (testing_support::savePng (picture, "header.png").existsAsFile());
 }
