@@ -8,6 +8,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
 #include <cmath>
 #include <iostream>
 
@@ -537,6 +538,52 @@ Deck::Region regionOf (const juce::var& v)
     return r;
 }
 
+// Depth cues shared by the deck's parts. The light comes from above: edges that face up catch it,
+// recesses are shadowed under their top edge and lit along their bottom lip.
+
+// A shadow cast inwards from the rim of a recess, clipped to the recess.
+void innerShadow (juce::Graphics& g, const juce::Path& shape, float radius, Point<float> offset, float alpha)
+{
+    juce::Graphics::ScopedSaveState save (g);
+    g.reduceClipRegion (shape);
+    juce::Path ring;
+    ring.addRectangle (shape.getBounds().expanded (radius * 2.0f + std::abs (offset.y) + 4.0f));
+    ring.addPath (shape);
+    ring.setUsingNonZeroWinding (false);
+    softShadow (g, ring, radius, offset, alpha);
+}
+
+// A vertical fill from one colour at the top of an area to another at its bottom.
+void fillVertical (juce::Graphics& g, const juce::Path& shape, Colour top, Colour bottom)
+{
+    const auto b = shape.getBounds();
+    g.setGradientFill ({top, 0.0f, b.getY(), bottom, 0.0f, b.getBottom(), false});
+    g.fillPath (shape);
+}
+
+// A stroke along a shape's outline whose colour runs from the top of the shape to its bottom.
+void strokeVertical (juce::Graphics& g, const juce::Path& shape, Colour top, Colour bottom, float width)
+{
+    const auto b = shape.getBounds();
+    g.setGradientFill ({top, 0.0f, b.getY(), bottom, 0.0f, b.getBottom(), false});
+    g.strokePath (shape, juce::PathStrokeType (width));
+}
+
+// The deck's tones, from the glass floors up to the key caps.
+namespace tone
+{
+    const Colour plateTop (0xff1f2328), plateBottom (0xff171a1e);
+    const Colour bandTop (0xff2a2f36), bandBottom (0xff1a1d22);
+    const Colour chamferTop (0xff08090b), chamferBottom (0xff3c424b);
+    const Colour glassTop (0xff0b0d10), glassBottom (0xff07080a);
+    const Colour wellTop (0xff08090b), wellBottom (0xff111316);
+    const Colour trayTop (0xff0d0f12), trayBottom (0xff090a0c);
+    const Colour capTop (0xff474d57), capBottom (0xff272b31);
+    const Colour capFaceTop (0xff3d434c), capFaceBottom (0xff2c3037);
+    const Colour pressedTop (0xff1f2227), pressedBottom (0xff2a2e34);
+    const Colour studLight (0xffb4bac4), studDark (0xff4a5059);
+} // namespace tone
+
 class DeckPainter
 {
 public:
@@ -544,10 +591,11 @@ public:
 
     void paint (const DeckState& state)
     {
-        background();
-        header();
+        faceplate();
+        headerBand();
+        optionsPad();
         paneWindow();
-        knobSeats();
+        knobWells();
         tray (deck.style.rect);
         slide (state.seat);
         tray (deck.listen.rect);
@@ -556,180 +604,413 @@ public:
         keys (deck.util, state.utilMask);
     }
 
-    // The glow of one light on black: a short bar with a soft halo inside its light rectangle.
-    void light (Rectangle<float> rect)
+    // The light mask of one key or seat: a short lit bar with a bloom that spills onto the cap around
+    // it and fades out before the edge of its light rectangle, which is the mask's crop.
+    static juce::Image lightMask (Rectangle<int> crop, Rectangle<float> lightRect, float s)
     {
-        const auto bar = ledBar (rect);
-        const float halo[][2] = {{4.2f, 0.10f}, {2.8f, 0.22f}, {1.6f, 0.45f}, {0.7f, 0.75f}};
+        const auto bar = ledBar (lightRect);
+        const auto halfLine = bar.getWidth() * 0.5f - bar.getHeight() * 0.5f, round = bar.getHeight() * 0.5f;
+        auto mask = blank (crop.getWidth(), crop.getHeight(), juce::Colours::black);
+        const juce::Image::BitmapData data (mask, juce::Image::BitmapData::writeOnly);
 
-        for (const auto& [grow, alpha] : halo)
-        {
-            g.setColour (juce::Colours::white.withAlpha (alpha));
-            g.fillRoundedRectangle (scaled (bar.expanded (grow, grow * 0.8f)), (bar.getHeight() * 0.5f + grow) * s);
-        }
+        for (int y = 0; y < crop.getHeight(); ++y)
+            for (int x = 0; x < crop.getWidth(); ++x)
+            {
+                const Point<float> p{((float)(x + crop.getX()) + 0.5f) / s, ((float)(y + crop.getY()) + 0.5f) / s};
+                const auto q = p - bar.getCentre();
+                const auto along = juce::jlimit (-halfLine, halfLine, q.x);
+                const auto d = Point<float> (q.x - along, q.y).getDistanceFromOrigin() - round;
+                const auto core = juce::jlimit (0.0f, 1.0f, 0.5f - d * s);
+                const auto bloom = d <= 0.0f ? 1.0f : 0.62f * std::exp (-d / 1.3f) + 0.3f * std::exp (-d / 3.6f);
+                const auto edge = juce::jmin (p.x - lightRect.getX(), lightRect.getRight() - p.x,
+                                              p.y - lightRect.getY(), lightRect.getBottom() - p.y);
+                const auto fade = juce::square (juce::jlimit (0.0f, 1.0f, edge / 2.5f));
+                const auto level = juce::jmax (core, bloom * fade);
+                const auto byte = (juce::uint8)juce::roundToInt (255.0f * juce::jlimit (0.0f, 1.0f, level));
+                data.setPixelColour (x, y, Colour (byte, byte, byte));
+            }
 
-        g.setColour (juce::Colours::white);
-        g.fillRoundedRectangle (scaled (bar), bar.getHeight() * 0.5f * s);
+        return mask;
+    }
+
+    // Where the faceplate is bare brushed metal (in design units): not under the glass of the
+    // header band and the pane, nor in the wells and trays.
+    static bool isBareMetal (const Deck& deck, Point<float> p)
+    {
+        if (p.y < deck.headerH + 0.5f || deck.pane.expanded (3.5f).contains (p))
+            return false;
+
+        for (const auto& seat : deck.seats)
+            if (p.getDistanceFrom (seat.centre) < wellRadius (seat) + 3.0f)
+                return false;
+
+        for (const auto* r : {&deck.style, &deck.listen, &deck.util})
+            if (r->rect.expanded (2.0f).contains (p))
+                return false;
+
+        return true;
     }
 
 private:
     Rectangle<float> scaled (Rectangle<float> r) const { return r * s; }
     Point<float> scaled (Point<float> p) const { return p * s; }
+    float width() const { return (float)deck.frame.x; }
+    float height() const { return (float)deck.frame.y; }
 
     static Rectangle<float> ledBar (Rectangle<float> lightRect)
     {
         return Rectangle<float> (16.0f, 2.2f).withCentre (lightRect.getCentre());
     }
 
-    void background()
+    static float wellRadius (const Deck::Seat& seat) { return seat.px * 0.5f * 1.42f; }
+
+    juce::Path rounded (Rectangle<float> r, float corner) const { return roundedPath (scaled (r), corner * s); }
+
+    // A recess cut into the plate: a chamfer that falls into it, its floor, the shadow of its rim
+    // and a dark line where the chamfer meets the floor.
+    void recess (const juce::Path& outer, const juce::Path& floor, Colour floorTop, Colour floorBottom, float depth)
     {
-        const auto w = (float)deck.frame.x * s, h = (float)deck.frame.y * s;
-        g.setGradientFill ({Colour (0xff16191c), 0.0f, 0.0f, Colour (0xff0f1114), 0.0f, h, false});
-        g.fillRect (Rectangle<float> (w, h));
-
-        juce::ColourGradient vignette (juce::Colours::transparentBlack, w * 0.5f, h * 0.45f,
-                                       juce::Colours::black.withAlpha (0.22f), 0.0f, 0.0f, true);
-        g.setGradientFill (vignette);
-        g.fillRect (Rectangle<float> (w, h));
-
-        // The control shelf below the pane.
-        g.setColour (juce::Colours::white.withAlpha (0.035f));
-        g.fillRect (scaled (Rectangle<float> (16.0f, 516.0f, 1068.0f, 0.6f)));
-        g.setColour (juce::Colours::black.withAlpha (0.4f));
-        g.fillRect (scaled (Rectangle<float> (16.0f, 515.2f, 1068.0f, 0.8f)));
+        fillVertical (g, outer, tone::chamferTop, tone::chamferBottom);
+        strokeVertical (g, outer, juce::Colours::white.withAlpha (0.0f), juce::Colours::white.withAlpha (0.10f),
+                        0.7f * s);
+        fillVertical (g, floor, floorTop, floorBottom);
+        innerShadow (g, floor, depth * s, {0.0f, depth * 0.4f * s}, 0.85f);
+        g.setColour (juce::Colours::black.withAlpha (0.8f));
+        g.strokePath (floor, juce::PathStrokeType (0.7f * s));
     }
 
-    void header()
+    void faceplate()
     {
-        const auto band = scaled (Rectangle<float> (0.0f, 0.0f, (float)deck.frame.x, deck.headerH));
-        g.setGradientFill ({Colour (0xff181b20), 0.0f, 0.0f, Colour (0xff121418), 0.0f, band.getBottom(), false});
+        const Rectangle<float> all (width() * s, height() * s);
+        g.setGradientFill ({tone::plateTop, 0.0f, 0.0f, tone::plateBottom, 0.0f, all.getBottom(), false});
+        g.fillRect (all);
+
+        // A soft light from above the control shelf, and a falloff toward the corners.
+        {
+            juce::Graphics::ScopedSaveState save (g);
+            g.addTransform (juce::AffineTransform::scale (width() * 0.62f * s, 120.0f * s)
+                                .translated (width() * 0.5f * s, 520.0f * s));
+            g.setGradientFill ({juce::Colours::white.withAlpha (0.08f), 0.0f, 0.0f, juce::Colours::transparentWhite,
+                                1.0f, 0.0f, true});
+            g.fillRect (Rectangle<float> (-1.0f, -1.0f, 2.0f, 2.0f));
+        }
+
+        g.setGradientFill ({juce::Colours::transparentBlack, all.getCentreX(), all.getHeight() * 0.45f,
+                            juce::Colours::black.withAlpha (0.3f), 0.0f, 0.0f, true});
+        g.fillRect (all);
+
+        // The plate's outer edge catches the light along the bottom of the window.
+        g.setColour (juce::Colours::black.withAlpha (0.6f));
+        g.drawRect (all, 1.0f * s);
+    }
+
+    void headerBand()
+    {
+        const auto band = scaled (Rectangle<float> (0.0f, 0.0f, width(), deck.headerH));
+
+        // Shadow of the raised band on the plate below it.
+        g.setGradientFill ({juce::Colours::black.withAlpha (0.55f), 0.0f, band.getBottom(),
+                            juce::Colours::transparentBlack, 0.0f, band.getBottom() + 9.0f * s, false});
+        g.fillRect (band.withY (band.getBottom()).withHeight (9.0f * s));
+
+        g.setGradientFill ({tone::bandTop, 0.0f, 0.0f, tone::bandBottom, 0.0f, band.getBottom(), false});
         g.fillRect (band);
-        g.setColour (juce::Colours::black.withAlpha (0.85f));
-        g.fillRect (scaled (Rectangle<float> (0.0f, deck.headerH - 1.0f, (float)deck.frame.x, 1.0f)));
-        g.setColour (juce::Colours::white.withAlpha (0.045f));
-        g.fillRect (scaled (Rectangle<float> (0.0f, deck.headerH, (float)deck.frame.x, 0.6f)));
+
+        // Glass: a soft reflection in the upper half that ends in a faint horizon.
+        const auto upper = band.withHeight (band.getHeight() * 0.48f);
+        g.setGradientFill ({juce::Colours::white.withAlpha (0.05f), 0.0f, 0.0f, juce::Colours::white.withAlpha (0.015f),
+                            0.0f, upper.getBottom(), false});
+        g.fillRect (upper);
+
+        // Bright top edge, a bevel that turns down at the bottom, and the dark line under it.
+        g.setColour (juce::Colours::white.withAlpha (0.16f));
+        g.fillRect (band.withHeight (0.6f * s));
+        g.setColour (juce::Colours::white.withAlpha (0.05f));
+        g.fillRect (band.withY (band.getBottom() - 2.2f * s).withHeight (0.6f * s));
+        g.setColour (juce::Colours::black.withAlpha (0.9f));
+        g.fillRect (band.withY (band.getBottom() - 1.0f * s).withHeight (1.0f * s));
+    }
+
+    // The options key: a shallow oval pad in the band with one domed stud at each pit, bright
+    // enough that the header's lifts brighten it on hover and darken it on press.
+    void optionsPad()
+    {
+        if (deck.pits.empty())
+            return;
+
+        const auto span = Rectangle<float>::findAreaContainingPoints (deck.pits.data(), (int)deck.pits.size());
+
+        const auto pad = span.expanded (7.5f, 6.0f);
+        const auto outer = rounded (pad.expanded (1.2f), pad.getHeight() * 0.5f + 1.2f);
+        const auto floor = rounded (pad, pad.getHeight() * 0.5f);
+        fillVertical (g, outer, tone::chamferTop, Colour (0xff353a42));
+        fillVertical (g, floor, Colour (0xff121418), Colour (0xff16191d));
+        innerShadow (g, floor, 2.4f * s, {0.0f, 1.0f * s}, 0.8f);
 
         for (auto pit : deck.pits)
         {
             const auto c = scaled (pit);
-            const auto r = 2.1f * s;
-            g.setColour (Colour (0xff050607));
-            g.fillPath (circlePath (c, r));
-            strokeArc (g, c, r, pi * 0.6f, pi * 1.4f, juce::Colours::white.withAlpha (0.14f), 0.5f * s);
+            g.setColour (juce::Colours::black.withAlpha (0.6f));
+            g.fillPath (circlePath (c + Point<float> (0.0f, 0.25f * s), 2.25f * s));
+            juce::ColourGradient dome (tone::studLight, c.x - 0.55f * s, c.y - 0.7f * s, tone::studDark, c.x + 0.4f * s,
+                                       c.y + 1.9f * s, true);
+            g.setGradientFill (dome);
+            g.fillPath (circlePath (c, 1.7f * s));
+            g.setColour (juce::Colours::white.withAlpha (0.55f));
+            g.fillPath (circlePath (c + Point<float> (-0.55f, -0.65f) * s, 0.45f * s));
         }
-    }
-
-    void recess (Rectangle<float> r, float corner, Colour floor)
-    {
-        const auto area = scaled (r);
-        const auto c = corner * s;
-        g.setColour (floor);
-        g.fillRoundedRectangle (area, c);
-
-        // Inner shadow along the top edge, a lit lip along the bottom.
-        juce::Graphics::ScopedSaveState save (g);
-        g.reduceClipRegion (roundedPath (area, c));
-        g.setGradientFill ({juce::Colours::black.withAlpha (0.55f), 0.0f, area.getY(), juce::Colours::transparentBlack,
-                            0.0f, area.getY() + 6.0f * s, false});
-        g.fillRect (area);
-        g.setColour (juce::Colours::white.withAlpha (0.07f));
-        g.drawRoundedRectangle (area.translated (0.0f, 0.6f * s), c, 0.7f * s);
-        g.setColour (juce::Colours::black.withAlpha (0.8f));
-        g.drawRoundedRectangle (area, c, 0.8f * s);
     }
 
     void paneWindow()
     {
-        recess (deck.pane, 6.0f, Colour (0xff0a0c0e));
-        const auto inner = scaled (deck.pane.reduced (6.0f, 5.0f));
-        g.setGradientFill (
-            {Colour (0xff0f1114), 0.0f, inner.getY(), Colour (0xff0a0c0f), 0.0f, inner.getBottom(), false});
-        g.fillRoundedRectangle (inner, 3.0f * s);
+        const auto pane = deck.pane;
+        const auto floor = rounded (pane, 6.0f);
+        recess (rounded (pane.expanded (3.0f), 9.0f), floor, tone::glassTop, tone::glassBottom, 9.0f);
+
+        juce::Graphics::ScopedSaveState save (g);
+        g.reduceClipRegion (floor);
+
+        // The strip below the analyzer sits a step deeper, behind a fine groove.
+        const auto stripTop = pane.getBottom() - 63.0f;
+        g.setColour (juce::Colours::black.withAlpha (0.28f));
+        g.fillRect (scaled (Rectangle<float> (pane.getX(), stripTop, pane.getWidth(), pane.getBottom() - stripTop)));
+        g.setColour (juce::Colours::black.withAlpha (0.75f));
+        g.fillRect (scaled (Rectangle<float> (pane.getX(), stripTop - 0.4f, pane.getWidth(), 0.8f)));
+        g.setColour (juce::Colours::white.withAlpha (0.035f));
+        g.fillRect (scaled (Rectangle<float> (pane.getX(), stripTop + 0.4f, pane.getWidth(), 0.6f)));
+
+        // Glass: a broad, faint reflection from the top left, and the lit edge of the pane's glass.
+        // The reflection's far edge runs from a to b; it fades out at the point of that edge
+        // nearest the pane's corner, so the edge itself never shows.
+        const auto corner = pane.getTopLeft();
+        const auto a = corner + Point<float> (pane.getWidth() * 0.42f, 0.0f);
+        const auto b = corner + Point<float> (pane.getWidth() * 0.16f, pane.getHeight());
+        const auto ab = b - a;
+        const auto t = -(a - corner).getDotProduct (ab) / ab.getDotProduct (ab);
+        const auto nearest = a + ab * t;
+        juce::Path sheen;
+        sheen.addTriangle (scaled (corner), scaled (a), scaled (b));
+        sheen.addTriangle (scaled (corner), scaled (b), scaled (pane.getBottomLeft()));
+        g.setGradientFill ({juce::Colours::white.withAlpha (0.06f), scaled (corner), juce::Colours::transparentWhite,
+                            scaled (nearest), false});
+        g.fillPath (sheen);
+
+        // The upper part of the glass holds a little more of the room's light than the lower.
+        const auto upper = scaled (pane.withHeight (pane.getHeight() * 0.3f));
+        g.setGradientFill ({juce::Colours::white.withAlpha (0.022f), 0.0f, upper.getY(),
+                            juce::Colours::transparentWhite, 0.0f, upper.getBottom(), false});
+        g.fillRect (upper);
+
+        g.setColour (juce::Colours::white.withAlpha (0.08f));
+        g.fillRect (scaled (Rectangle<float> (pane.getX() + 6.0f, pane.getY() + 1.1f, pane.getWidth() - 12.0f, 0.5f)));
     }
 
-    void knobSeats()
+    void knobWells()
     {
         for (const auto& seat : deck.seats)
         {
             const auto c = scaled (seat.centre);
-            const auto r = seat.px * 0.5f * 1.42f * s;
-            juce::ColourGradient well (Colour (0xff0a0c0e), c.x, c.y, Colour (0xff101216), c.x, c.y + r, true);
-            g.setGradientFill (well);
-            g.fillPath (circlePath (c, r));
-            strokeArc (g, c, r, pi * 0.6f, pi * 1.4f, juce::Colours::white.withAlpha (0.06f), 0.7f * s);
-            strokeArc (g, c, r, -pi * 0.45f, pi * 0.45f, juce::Colours::black.withAlpha (0.6f), 0.8f * s);
+            const auto r = wellRadius (seat) * s;
+            const auto floor = circlePath (c, r);
+            recess (circlePath (c, r + 2.4f * s), floor, tone::wellTop, tone::wellBottom, 8.0f);
+
+            strokeArc (g, c, r + 2.4f * s, -pi * 0.32f, pi * 0.32f, juce::Colours::white.withAlpha (0.09f), 0.6f * s);
+            strokeArc (g, c, r - 0.6f * s, pi * 0.7f, pi * 1.3f, juce::Colours::white.withAlpha (0.06f), 0.6f * s);
         }
     }
 
-    void tray (Rectangle<float> rect) { recess (rect.reduced (1.0f), 8.0f, Colour (0xff090a0d)); }
-
-    void key (Rectangle<float> face, bool pressed, Rectangle<float> lightRect)
+    void tray (Rectangle<float> rect)
     {
-        const auto area = scaled (face);
-        const auto corner = 5.0f * s;
+        const auto area = rect.reduced (1.0f);
+        recess (rounded (area.expanded (2.2f), 10.0f), rounded (area, 8.0f), tone::trayTop, tone::trayBottom, 6.0f);
+    }
 
-        if (!pressed)
-            softShadow (g, roundedPath (area, corner), 2.4f * s, {0.0f, 1.2f * s}, 0.75f);
+    // A key cap: a satin metal plate with a bevel that catches the light on its top edge, standing
+    // on its shadow; pressed, it sits lower and darker with the tray's shadow over its top.
+    void keyCap (Rectangle<float> face, bool pressed, Rectangle<float> lightRect)
+    {
+        const auto corner = 4.2f;
 
-        g.setGradientFill ({Colour (pressed ? 0xff15171b : 0xff262a31), 0.0f, area.getY(),
-                            Colour (pressed ? 0xff121417 : 0xff1a1d22), 0.0f, area.getBottom(), false});
-        g.fillRoundedRectangle (area, corner);
-
+        if (pressed)
         {
-            juce::Graphics::ScopedSaveState save (g);
-            g.reduceClipRegion (roundedPath (area, corner));
+            const auto body = rounded (face.translated (0.0f, 0.7f), corner);
+            fillVertical (g, body, tone::pressedTop, tone::pressedBottom);
+            innerShadow (g, body, 3.0f * s, {0.0f, 1.4f * s}, 0.8f);
+            strokeVertical (g, body, juce::Colours::white.withAlpha (0.0f), juce::Colours::white.withAlpha (0.07f),
+                            0.6f * s);
+            g.setColour (juce::Colours::black.withAlpha (0.8f));
+            g.strokePath (body, juce::PathStrokeType (0.7f * s));
+        }
+        else
+        {
+            const auto body = rounded (face, corner);
+            softShadow (g, body, 3.2f * s, {0.0f, 1.8f * s}, 0.85f);
+            fillVertical (g, body, tone::capTop, tone::capBottom);
 
-            if (pressed)
+            // The top face inside the bevel, with a satin sheen across its upper part.
+            const auto top = face.reduced (1.3f, 1.1f).withTrimmedBottom (0.5f);
+            const auto topFace = rounded (top, corner - 1.2f);
+            fillVertical (g, topFace, tone::capFaceTop, tone::capFaceBottom);
             {
-                g.setGradientFill ({juce::Colours::black.withAlpha (0.5f), 0.0f, area.getY(),
-                                    juce::Colours::transparentBlack, 0.0f, area.getY() + 5.0f * s, false});
-                g.fillRect (area);
+                juce::Graphics::ScopedSaveState save (g);
+                g.reduceClipRegion (topFace);
+                const auto band = scaled (top.withHeight (top.getHeight() * 0.45f));
+                g.setGradientFill ({juce::Colours::white.withAlpha (0.07f), 0.0f, band.getY(),
+                                    juce::Colours::transparentWhite, 0.0f, band.getBottom(), false});
+                g.fillRect (band);
             }
-            else
-            {
-                g.setColour (juce::Colours::white.withAlpha (0.09f));
-                g.fillRect (Rectangle<float> (area.getX(), area.getY(), area.getWidth(), 0.7f * s));
-            }
+            strokeVertical (g, topFace, juce::Colours::white.withAlpha (0.10f), juce::Colours::black.withAlpha (0.18f),
+                            0.5f * s);
+
+            // Catching edge along the top, dark edge all round.
+            g.setColour (juce::Colours::white.withAlpha (0.28f));
+            g.fillRect (scaled (
+                Rectangle<float> (face.getX() + corner, face.getY() + 0.25f, face.getWidth() - 2.0f * corner, 0.5f)));
+            g.setColour (juce::Colours::black.withAlpha (0.75f));
+            g.strokePath (body, juce::PathStrokeType (0.7f * s));
         }
 
-        g.setColour (juce::Colours::black.withAlpha (0.7f));
-        g.drawRoundedRectangle (area, corner, 0.7f * s);
-
-        // The unlit window of the key's light.
-        const auto bar = ledBar (lightRect);
-        g.setColour (Colour (0xff08090b));
-        g.fillRoundedRectangle (scaled (bar.expanded (0.4f)), (bar.getHeight() * 0.5f + 0.4f) * s);
-        g.setColour (juce::Colours::white.withAlpha (0.07f));
-        g.drawLine (scaled (bar.getBottomLeft() + Point<float> (1.0f, 0.7f)).x,
-                    scaled (bar.getBottomLeft() + Point<float> (1.0f, 0.7f)).y,
-                    scaled (bar.getBottomRight() + Point<float> (-1.0f, 0.7f)).x,
-                    scaled (bar.getBottomRight() + Point<float> (-1.0f, 0.7f)).y, 0.5f * s);
+        // The light's window: a dark slot with a glass lens, lit along its lower lip.
+        const auto bar = ledBar (lightRect).translated (0.0f, pressed ? 0.7f : 0.0f);
+        const auto slot = rounded (bar.expanded (1.0f, 0.8f), bar.getHeight() * 0.5f + 0.8f);
+        g.setColour (Colour (0xff060708));
+        g.fillPath (slot);
+        innerShadow (g, slot, 0.8f * s, {0.0f, 0.4f * s}, 0.9f);
+        g.setGradientFill ({Colour (0xff1d2226), 0.0f, scaled (bar).getY(), Colour (0xff0f1214), 0.0f,
+                            scaled (bar).getBottom(), false});
+        g.fillRoundedRectangle (scaled (bar), bar.getHeight() * 0.5f * s);
+        strokeVertical (g, slot, juce::Colours::black.withAlpha (0.5f), juce::Colours::white.withAlpha (0.14f),
+                        0.45f * s);
     }
 
     void slide (int seat)
     {
         const auto& r = deck.style;
 
+        // Detents under the seats.
         for (auto x : r.seats)
         {
-            g.setColour (Colour (0xff2a2e35));
-            g.fillPath (circlePath (scaled (Point<float> (x, r.rect.getBottom() - 5.5f)), 1.0f * s));
+            const auto c = scaled (Point<float> (x, r.rect.getBottom() - 5.0f));
+            g.setColour (juce::Colours::black.withAlpha (0.7f));
+            g.fillPath (circlePath (c, 1.3f * s));
+            g.setColour (Colour (0xff30353c));
+            g.fillPath (circlePath (c + Point<float> (0.0f, 0.3f * s), 0.8f * s));
         }
 
         const auto i = (size_t)juce::jlimit (0, (int)r.seats.size() - 1, seat);
         const auto cap = Rectangle<float> (r.cap.x, r.cap.y).withCentre ({r.seats[i], r.seatY}).reduced (3.0f);
-        key (cap, false, r.lights[i]);
+        keyCap (cap, false, r.lights[i]);
     }
 
     void keys (const Deck::Region& r, int mask)
     {
         for (size_t i = 0; i < r.keys.size(); ++i)
-            key (r.keys[i].reduced (3.0f), (mask >> i) & 1, r.lights[i]);
+            keyCap (r.keys[i].reduced (3.0f), (mask >> i) & 1, r.lights[i]);
     }
 
     const Deck& deck;
     juce::Graphics& g;
     const float s;
+};
+
+// Fine horizontal brushing on the bare metal of the plate: streaks that vary slowly along a row
+// and change from row to row, keyed by the pixel's place in the whole deck like the grain.
+void addBrushing (juce::Image& image, Point<int> origin, const Deck& deck, float s)
+{
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    const auto hash = [] (juce::uint32 a, juce::uint32 b)
+    {
+        auto h = a * 0x9e3779b1u ^ b * 0x85ebca77u;
+        h ^= h >> 15;
+        h *= 0x2c1b3c6du;
+        h ^= h >> 12;
+        return (float)(h & 0xffffu) / 32767.5f - 1.0f;
+    };
+    const auto run = 30.0f * s;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        const auto row = (juce::uint32) (y + origin.y);
+
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto gx = (float)(x + origin.x);
+
+            if (!DeckPainter::isBareMetal (deck, {gx / s, (float)(y + origin.y) / s}))
+                continue;
+
+            const auto t = gx / run;
+            const auto cell = (juce::uint32)t;
+            const auto f = t - (float)cell;
+            const auto along = hash (row, cell) * (1.0f - f) + hash (row, cell + 1) * f;
+            const auto delta = juce::roundToInt (2.4f * along + 0.8f * hash (row, 0x51ed27u));
+            const auto c = data.getPixelColour (x, y);
+            auto channel = [delta] (juce::uint8 v) { return (juce::uint8)juce::jlimit (0, 255, (int)v + delta); };
+            data.setPixelColour (
+                x, y, Colour (channel (c.getRed()), channel (c.getGreen()), channel (c.getBlue()), c.getAlpha()));
+        }
+    }
+}
+
+// Per-channel tone curves that bring the drawn deck's average to the contract's mean colour, so
+// the flat fill shown while the deck renders matches it. A power curve keeps black and white.
+struct ToneFit
+{
+    std::array<std::array<juce::uint8, 256>, 3> curve{};
+
+    ToneFit (const juce::Image& deck, Colour mean)
+    {
+        std::array<std::array<double, 256>, 3> histogram{};
+        const juce::Image::BitmapData data (deck, juce::Image::BitmapData::readOnly);
+
+        for (int y = 0; y < deck.getHeight(); ++y)
+            for (int x = 0; x < deck.getWidth(); ++x)
+            {
+                const auto c = data.getPixelColour (x, y);
+                histogram[0][c.getRed()] += 1.0;
+                histogram[1][c.getGreen()] += 1.0;
+                histogram[2][c.getBlue()] += 1.0;
+            }
+
+        const double n = (double)deck.getWidth() * deck.getHeight();
+        const double target[] = {(double)mean.getRed(), (double)mean.getGreen(), (double)mean.getBlue()};
+
+        for (size_t c = 0; c < 3; ++c)
+        {
+            const auto averageFor = [&] (double gamma)
+            {
+                double sum = 0;
+                for (int v = 0; v < 256; ++v)
+                    sum += histogram[c][(size_t)v] * 255.0 * std::pow (v / 255.0, gamma);
+                return sum / n;
+            };
+
+            // A larger power darkens: bisect for the one that meets the target.
+            double lo = 0.25, hi = 4.0;
+            for (int i = 0; i < 60; ++i)
+            {
+                const auto mid = 0.5 * (lo + hi);
+                (averageFor (mid) > target[c] ? lo : hi) = mid;
+            }
+
+            const auto gamma = 0.5 * (lo + hi);
+            for (int v = 0; v < 256; ++v)
+                curve[c][(size_t)v] = (juce::uint8)juce::roundToInt (255.0 * std::pow (v / 255.0, gamma));
+        }
+    }
+
+    void apply (juce::Image& image) const
+    {
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto c = data.getPixelColour (x, y);
+                data.setPixelColour (
+                    x, y, Colour (curve[0][c.getRed()], curve[1][c.getGreen()], curve[2][c.getBlue()], c.getAlpha()));
+            }
+    }
 };
 
 void writeDeck (const juce::var& contract, const juce::File& out)
@@ -751,6 +1032,8 @@ void writeDeck (const juce::var& contract, const juce::File& out)
     deck.util = regionOf (contract["regions"]["util"]);
     const auto crops = contract["crops"];
     const auto deckStem = contract["deck"].toString();
+    const auto meanOf = contract["mean"];
+    const Colour mean ((juce::uint8) (int)meanOf[0], (juce::uint8) (int)meanOf[1], (juce::uint8) (int)meanOf[2]);
 
     for (int tag = 0; tag < 2; ++tag)
     {
@@ -758,13 +1041,23 @@ void writeDeck (const juce::var& contract, const juce::File& out)
         const juce::String suffix = tag == 0 ? "_x2" : "_x36";
         const juce::String tagName = tag == 0 ? "x2" : "x36";
 
+        // The deck and every state overlay go through the same pixel steps, so that an overlay
+        // matches the deck around the part that changed.
+        const auto finish = [&] (juce::Image& image, Point<int> origin)
+        {
+            addBrushing (image, origin, deck, s);
+            addGrain (image, origin);
+        };
+
         auto full = juce::Image (juce::Image::RGB, juce::roundToInt ((float)deck.frame.x * s),
                                  juce::roundToInt ((float)deck.frame.y * s), true, juce::SoftwareImageType());
         {
             juce::Graphics g (full);
             DeckPainter (deck, g, s).paint ({});
         }
-        addGrain (full, {});
+        finish (full, {});
+        const ToneFit fit (full, mean);
+        fit.apply (full);
         write (full, out.getChildFile (deckStem + suffix + ".jpg"));
 
         // A state overlay is the deck in that state under its crop.
@@ -777,7 +1070,8 @@ void writeDeck (const juce::var& contract, const juce::File& out)
                 g.setOrigin (-crop.getPosition());
                 DeckPainter (deck, g, s).paint (state);
             }
-            addGrain (image, crop.getPosition());
+            finish (image, crop.getPosition());
+            fit.apply (image);
             write (image, out.getChildFile (stem + suffix + ".png"));
         };
 
@@ -796,13 +1090,7 @@ void writeDeck (const juce::var& contract, const juce::File& out)
             {
                 const auto stem = region->lightFiles[(int)i];
                 const auto crop = intRect (crops[juce::Identifier (stem)][juce::Identifier (tagName)]);
-                auto image = blank (crop.getWidth(), crop.getHeight());
-                {
-                    juce::Graphics g (image);
-                    g.setOrigin (-crop.getPosition());
-                    DeckPainter (deck, g, s).light (region->lights[i]);
-                }
-                write (toGreyMask (image), out.getChildFile (stem + suffix + ".png"));
+                write (DeckPainter::lightMask (crop, region->lights[i], s), out.getChildFile (stem + suffix + ".png"));
             }
         }
     }
