@@ -50,27 +50,31 @@ namespace
 
     juce::String labelFor (const juce::KeyPress& key)
     {
-        // Where Command is the Ctrl key (everywhere but macOS) both bits are set for one key press.
-        constexpr bool commandIsCtrl = juce::ModifierKeys::commandModifier == juce::ModifierKeys::ctrlModifier;
-        const auto mods = key.getModifiers();
-        juce::StringArray words;
-
-        if (mods.isCommandDown() && !commandIsCtrl)
-            words.add ("CMD");
-
-        if (mods.isCtrlDown())
-            words.add ("CTRL");
-
-        if (mods.isAltDown())
-            words.add ("ALT");
-
-        if (mods.isShiftDown())
-            words.add ("SHIFT");
-
-        words.add (keyName (key));
-        return words.joinIntoString (" ");
+        const auto modifiers = modifierWords (key.getModifiers());
+        return modifiers.isEmpty() ? keyName (key) : modifiers + " " + keyName (key);
     }
 } // namespace
+
+juce::String modifierWords (const juce::ModifierKeys& mods)
+{
+    // Where Command is the Ctrl key (everywhere but macOS) both bits are set for one key press.
+    constexpr bool commandIsCtrl = juce::ModifierKeys::commandModifier == juce::ModifierKeys::ctrlModifier;
+    juce::StringArray words;
+
+    if (mods.isCommandDown() && !commandIsCtrl)
+        words.add ("CMD");
+
+    if (mods.isCtrlDown())
+        words.add ("CTRL");
+
+    if (mods.isAltDown())
+        words.add ("ALT");
+
+    if (mods.isShiftDown())
+        words.add ("SHIFT");
+
+    return words.joinIntoString (" ");
+}
 
 bool ShortcutSet::Row::matches (const juce::KeyPress& pressed) const
 {

@@ -37,4 +37,8 @@ public:
     juce::String group;
     std::vector<Row> rows;
 };
+
+// The words "CMD", "CTRL", "ALT", "SHIFT" for the modifiers held, in that order, joined by single
+// spaces; where Command is the Ctrl key it reads "CTRL". Empty when none is held.
+juce::String modifierWords (const juce::ModifierKeys& modifiers);
 } // namespace brenn5::ui

@@ -35,6 +35,9 @@ public:
     // Called after the sheet hides itself.
     std::function<void()> onClose;
 
+    // Hides the sheet, then calls onClose; what Escape and a click outside the card do.
+    void close();
+
     juce::Rectangle<int> getCardArea() const noexcept { return card; }
     const juce::Viewport& getViewport() const noexcept { return viewport; }
     const ListComponent& getList() const noexcept { return list; }
@@ -47,7 +50,6 @@ public:
     void parentSizeChanged() override;
 
 private:
-    void close();
     void layOutBuiltIn();
 
     juce::Rectangle<int> card;

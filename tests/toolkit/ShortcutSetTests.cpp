@@ -41,6 +41,14 @@ TEST (ShortcutSet, LabelsKeysWithOneWordPerModifierAndTheKeyName)
     }
 }
 
+TEST (ShortcutSet, ModifierWordsStandAloneForGestureLabels)
+{
+    EXPECT_EQ (brenn5::ui::modifierWords ({}), "");
+    EXPECT_EQ (brenn5::ui::modifierWords (
+                   ModifierKeys (ModifierKeys::shiftModifier | ModifierKeys::altModifier | ModifierKeys::ctrlModifier)),
+               "CTRL ALT SHIFT");
+}
+
 TEST (ShortcutSet, RowsTakeTheCurrentGroupInOrder)
 {
     ShortcutSet set;
