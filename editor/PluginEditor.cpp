@@ -150,6 +150,7 @@ WispelAudioProcessorEditor::WispelAudioProcessorEditor (WispelAudioProcessor& p)
     inspectCard.onClose = [this] { closeInspectCard(); };
 
     sheetLook = std::make_shared<tamsic::family::ShortcutSheetLook> (theme);
+    addShortcutRows();
 
     syncStyleWord();
 
@@ -418,32 +419,6 @@ std::vector<brenn5::ui::detail::Avoid> WispelAudioProcessorEditor::tooltipAvoidZ
 void WispelAudioProcessorEditor::closeInspectCard()
 {
     inspectCard.setVisible (false);
-}
-
-//==================================================================================================
-void WispelAudioProcessorEditor::openControllerSheet()
-{
-    const juce::Component::SafePointer<WispelAudioProcessorEditor> self (this);
-    if (!endControlGestures() || self == nullptr)
-        return;
-
-    if (controllerSheet == nullptr)
-        controllerSheet = std::make_unique<tamsic::midi::ControllerSheet> (processor.midiLearn, *this, editorSize);
-
-    auto opening = tamsic::midi::SheetTheme();
-    opening.accent = wispel::theme::light;
-    opening.live = wispel::theme::light;
-    opening.underline = 2.0f;
-    controllerSheet->setTheme (opening);
-    controllerSheet->open();
-}
-
-void WispelAudioProcessorEditor::learnController (const juce::String& parameterId)
-{
-    const juce::Component::SafePointer<WispelAudioProcessorEditor> self (this);
-    openControllerSheet();
-    if (self != nullptr)
-        processor.midiLearn.arm (parameterId);
 }
 
 //==================================================================================================

@@ -50,6 +50,7 @@ public:
     void parentHierarchyChanged() override;
     void paint (juce::Graphics&) override;
     void resized() override;
+    bool keyPressed (const juce::KeyPress&) override;
     void learnController (const juce::String& parameterId) override;
 
     void setDrawerVisible (bool show);
@@ -59,6 +60,10 @@ public:
     void syncStyleWord();
     bool endControlGestures();
     void openControllerSheet();
+    void showShortcutSheet();
+    // The options key's menu, built anew each time, and its showing.
+    juce::PopupMenu optionsMenu();
+    void showOptionsMenu();
 
     // The editor's own painting lent to a pane's held backdrop; true once the deck is final.
     bool paintHeldBackdrop (juce::Graphics&);
@@ -126,6 +131,8 @@ private:
     void timerCallback() override;
     void applyRendererPolicy();
     void onUtilityKey (int key, bool state);
+    // Fills `shortcuts` with the rows and their actions.
+    void addShortcutRows();
     void onPresetNameShown (const juce::String& name);
     void recordShownPreset();
     void closeInspectCard();
