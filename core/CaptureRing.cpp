@@ -97,6 +97,7 @@ bool CaptureRing::tryRead (Snapshot& out) const
         return false;
 
     out.sampleRate = rate;
+    out.publishedSinceBase = published - base;
     return true;
 }
 } // namespace wispel

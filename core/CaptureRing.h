@@ -30,6 +30,8 @@ public:
     {
         std::vector<float> samples; // oldest first, at most size
         double sampleRate = 0.0;
+        // Samples published since the last prepare; above size once the ring has wrapped.
+        std::uint64_t publishedSinceBase = 0;
     };
 
     // Reader thread: everything published since the last prepare. False when every try raced the
@@ -37,6 +39,8 @@ public:
     bool read (Snapshot& out) const;
 
 private:
+    friend struct CaptureRingProbe; // tests leave the ring as a racing writer would
+
     bool tryRead (Snapshot& out) const;
 
     // Entries and the counters are written by the audio thread; the header by prepare.

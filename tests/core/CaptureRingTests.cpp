@@ -40,6 +40,7 @@ TEST (CaptureRing, ReadReturnsWhatWasPublishedSinceTheLastPrepare)
     pushRamp (ring, next, 1000);
     ASSERT_TRUE (ring.read (snap));
     EXPECT_EQ (snap.samples.size(), 1000u);
+    EXPECT_EQ (snap.publishedSinceBase, 1000u);
     EXPECT_TRUE (isRamp (snap.samples, 0.0f));
 
     // A new preparation hides older audio even though the entries stay.
@@ -63,6 +64,8 @@ TEST (CaptureRing, KeepsOnlyTheNewestRingfulAfterWrapping)
     ASSERT_TRUE (ring.read (snap));
     ASSERT_EQ (snap.samples.size(), (size_t)wispel::CaptureRing::size);
     EXPECT_TRUE (isRamp (snap.samples, (float)(next - wispel::CaptureRing::size)));
+    // How much was published since the prepare is still told, beyond what the ring holds.
+    EXPECT_EQ (snap.publishedSinceBase, 300000u);
 }
 
 TEST (CaptureRing, ConcurrentReadsAreWholeOrFailed)
