@@ -37,8 +37,7 @@ const auto styleTip = juce::String::fromUTF8 ("STYLE \xe2\x80\x94 Smooth tilt, S
                                               "reduction; in Live mode Surgical runs as Split");
 const auto listenTip = juce::String::fromUTF8 ("LISTEN \xe2\x80\x94 Band solos the pane, Voice everything outside it, "
                                                "Removed plays the delta. Click latches, hold is momentary");
-const auto learnTip = juce::String::fromUTF8 (
-    "LEARN \xe2\x80\x94 analyses the last seconds of audio; places the band, calibrates the ride, suggests Amount");
+const auto learnTip = juce::String::fromUTF8 (wispel::ui::Learn::readyTip);
 const auto drawerTip =
     juce::String::fromUTF8 ("DRAWER \xe2\x80\x94 threshold mode, latency, stereo, trims, sensitivity");
 const auto bypassTip = juce::String::fromUTF8 ("BYPASS \xe2\x80\x94 gain-matched, click-free; honest to \xc2\xb1"
@@ -387,7 +386,9 @@ bool WispelAudioProcessorEditor::endControlGestures()
 
 void WispelAudioProcessorEditor::onUtilityKey (int key, bool state)
 {
-    if (key == 1)
+    if (key == 0)
+        runLearn();
+    else if (key == 1)
         setDrawerVisible (state);
 }
 

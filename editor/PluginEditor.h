@@ -10,8 +10,11 @@
 #include "art/Rebake.h"
 #include "controller/ControllerSheet.h"
 #include "core/WispelAudioProcessor.h"
+#include "editor/CompareAction.h"
 #include "editor/DisplayUpdate.h"
 #include "editor/EditorLayout.h"
+#include "editor/Learn.h"
+#include "editor/PresetActions.h"
 #include "family/ChoiceBinding.h"
 #include "family/KeyBay.h"
 #include "family/Knob.h"
@@ -64,6 +67,11 @@ public:
     // The options key's menu, built anew each time, and its showing.
     juce::PopupMenu optionsMenu();
     void showOptionsMenu();
+    void stepFactoryPreset (int delta) { presetActions.step (delta); }
+    void showPresetMenu() { presetActions.showMenu (nullptr, presetName); }
+    void pickPresetResult (int id) { presetActions.pick (id); }
+    void onCompareWord (int word) { compare.onWord (word); }
+    void runLearn() { learn.run(); }
 
     // The editor's own painting lent to a pane's held backdrop; true once the deck is final.
     bool paintHeldBackdrop (juce::Graphics&);
@@ -120,6 +128,10 @@ public:
     tamsic::presets::UserPresetMenu presetMenu;
     int seenPresetGeneration = 0;
     juce::String presetName{"Default"};
+    wispel::ui::PresetActions presetActions{actionContext(), presetMenu,
+                                            [this] (const auto& name) { setPresetName (name); }};
+    wispel::ui::CompareAction compare{actionContext(), {}};
+    wispel::ui::Learn learn{actionContext(), [this] { return utilityBay.get(); }};
     wispel::ui::DrawerPanel drawer{processor.parameters};
     wispel::ui::InspectCard inspectCard;
     std::shared_ptr<tamsic::family::ShortcutSheetLook> sheetLook;
@@ -128,6 +140,10 @@ public:
     std::unique_ptr<brenn5::ui::ShortcutSheet> shortcutSheet;
 
 private:
+    wispel::ui::ActionContext actionContext()
+    {
+        return {processor, *this, [this] { return endControlGestures(); }};
+    }
     void timerCallback() override;
     void applyRendererPolicy();
     void onUtilityKey (int key, bool state);

@@ -19,6 +19,7 @@ void WispelAudioProcessorEditor::addShortcutRows()
     };
 
     actions.toggleDrawer = [this] { setDrawerVisible (!drawer.isVisible()); };
+    actions.learn = [this] { runLearn(); };
 
     actions.toggleBypass = [this]
     {
