@@ -395,6 +395,67 @@ Point<int> masterSize (const juce::var& part, int tag)
     return {(int)size[0], (int)size[1]};
 }
 
+// The lamp: a glass lens in a turned metal bezel, with a highlight that stays white when lit. Its
+// body carries a faint dark disc around the bezel so that the light mask's bloom, tinted by the
+// glow, has pixels to land on; the mask's core fills the lens and its bloom fades out before the
+// sprite's edge.
+void drawLampBody (juce::Graphics& g, Point<float> c, float r, float reach)
+{
+    const Colour band (0xff1c2025);
+    juce::ColourGradient carrier (band.withAlpha (0.9f), c.x, c.y, band.withAlpha (0.0f), c.x + reach, c.y, true);
+    carrier.addColour (1.55f * r / reach, band.withAlpha (0.9f));
+    carrier.addColour (0.5f * (1.0f + 1.55f * r / reach), band.withAlpha (0.45f));
+    g.setGradientFill (carrier);
+    g.fillPath (circlePath (c, reach));
+
+    const auto bezel = r * 1.55f, lens = r * 1.12f;
+    softShadow (g, circlePath (c, bezel), r * 0.35f, {0.0f, r * 0.18f}, 0.7f);
+    g.setGradientFill ({Colour (0xff9aa1ab), c.x, c.y - bezel, Colour (0xff1c1f24), c.x, c.y + bezel, false});
+    g.fillPath (circlePath (c, bezel));
+    g.setGradientFill ({Colour (0xff15181c), c.x, c.y - bezel, Colour (0xff5c636d), c.x, c.y + bezel, false});
+    g.fillPath (circlePath (c, (bezel + lens) * 0.5f));
+    strokeCircle (g, c, bezel, juce::Colours::black.withAlpha (0.7f), r * 0.1f);
+
+    // The lens: dark glass, deeper at its rim, with a soft bright crescent and a sharp glint.
+    juce::ColourGradient glass (Colour (0xff2a3035), c.x - lens * 0.25f, c.y - lens * 0.35f, Colour (0xff07080a), c.x,
+                                c.y + lens, true);
+    g.setGradientFill (glass);
+    g.fillPath (circlePath (c, lens));
+    strokeCircle (g, c, lens, juce::Colours::black.withAlpha (0.8f), r * 0.09f);
+    strokeArc (g, c, lens * 0.8f, pi * 0.72f, pi * 1.28f, juce::Colours::white.withAlpha (0.16f), r * 0.12f);
+
+    juce::Path crescent;
+    crescent.addEllipse (c.x - lens * 0.72f, c.y - lens * 0.82f, lens * 1.2f, lens * 0.72f);
+    g.setGradientFill ({juce::Colours::white.withAlpha (0.5f), c.x, c.y - lens * 0.82f,
+                        juce::Colours::white.withAlpha (0.0f), c.x, c.y - lens * 0.1f, false});
+    g.fillPath (crescent);
+    g.setColour (juce::Colours::white.withAlpha (0.9f));
+    g.fillPath (circlePath (c + Point<float> (-0.34f, -0.42f) * lens, r * 0.14f));
+}
+
+juce::Image lampLightMask (int size, Point<float> c, float r, float reach)
+{
+    auto mask = blank (size, size, juce::Colours::black);
+    const juce::Image::BitmapData data (mask, juce::Image::BitmapData::writeOnly);
+    const auto lens = r * 1.12f;
+
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const auto d = Point<float> ((float)x + 0.5f, (float)y + 0.5f).getDistanceFrom (c);
+            const auto inLens = juce::jlimit (0.0f, 1.0f, lens - d + 0.5f);
+            const auto core = 0.88f - 0.3f * juce::square (juce::jmin (1.0f, d / lens));
+            const auto out = juce::jmax (0.0f, d - lens) / r;
+            const auto bloom = (0.4f * std::exp (-out / 0.6f) + 0.5f * std::exp (-out / 2.4f)) *
+                               juce::square (juce::jlimit (0.0f, 1.0f, (reach - d) / (reach - lens)));
+            const auto level = inLens * core + (1.0f - inLens) * bloom;
+            const auto byte = (juce::uint8)juce::roundToInt (255.0f * juce::jlimit (0.0f, 1.0f, level));
+            data.setPixelColour (x, y, Colour (byte, byte, byte));
+        }
+
+    return mask;
+}
+
 void writeLamp (const juce::var& lamp, const juce::File& out)
 {
     const Point<float> design{num (lamp["size"][0]), num (lamp["size"][1])};
@@ -406,37 +467,44 @@ void writeLamp (const juce::var& lamp, const juce::File& out)
         const auto size = masterSize (lamp, tag);
         const auto s = (float)size.x / design.x;
         const auto c = centre * s;
+        const auto reach = (juce::jmin (design.x, design.y) * 0.5f - 0.4f) * s;
         const juce::String suffix = tag == 0 ? "_x2.png" : "_x36.png";
 
         auto body = blank (size.x, size.y);
         {
             juce::Graphics g (body);
-            const auto bezel = r * 1.7f * s;
-            softShadow (g, circlePath (c, bezel), s * 0.8f, {0.0f, s * 0.4f}, 0.6f);
-            g.setGradientFill ({Colour (0xff2a2e35), c.x, c.y - bezel, Colour (0xff0c0e11), c.x, c.y + bezel, false});
-            g.fillPath (circlePath (c, bezel));
-            g.setColour (Colour (0xff050607));
-            g.fillPath (circlePath (c, r * 1.25f * s));
-            g.setGradientFill ({Colour (0xff1c1f24), c.x - r * s * 0.4f, c.y - r * s * 0.6f, Colour (0xff0a0b0d), c.x,
-                                c.y + r * s, true});
-            g.fillPath (circlePath (c, r * s));
-            g.setColour (juce::Colours::white.withAlpha (0.16f));
-            g.fillPath (circlePath (c + Point<float> (-0.35f, -0.4f) * r * s, r * s * 0.28f));
+            drawLampBody (g, c, r * s, reach);
         }
         write (body, out.getChildFile (lamp["body"].toString() + suffix));
-
-        auto light = blank (size.x, size.y);
-        {
-            juce::Graphics g (light);
-            juce::ColourGradient halo (juce::Colours::white.withAlpha (0.5f), c.x, c.y, juce::Colours::transparentWhite,
-                                       c.x + r * 1.6f * s, c.y, true);
-            g.setGradientFill (halo);
-            g.fillPath (circlePath (c, r * 1.6f * s));
-            g.setColour (juce::Colours::white);
-            g.fillPath (circlePath (c, r * 0.95f * s));
-        }
-        write (toGreyMask (light), out.getChildFile (lamp["light"].toString() + suffix));
+        write (lampLightMask (size.x, c, r * s, reach), out.getChildFile (lamp["light"].toString() + suffix));
     }
+}
+
+// A header key: a satin cap like the deck's keys, sunk a little into the band. Hovered, its face
+// brightens and its top edge catches more light. The middle of the master is stretched from an
+// averaged strip, so everything drawn varies only from top to bottom away from the ends.
+void drawHeadKey (juce::Graphics& g, Rectangle<float> face, float s, float edge, bool hover)
+{
+    const auto corner = 6.0f * s;
+    const auto body = roundedPath (face, corner);
+    softShadow (g, body, 1.6f * s, {0.0f, 0.7f * s}, 0.7f);
+    g.setGradientFill ({Colour (hover ? 0xff4d545e : 0xff383e46), 0.0f, face.getY(),
+                        Colour (hover ? 0xff2b3037 : 0xff202429), 0.0f, face.getBottom(), false});
+    g.fillPath (body);
+
+    const auto top = face.reduced (1.2f * s, 1.0f * s).withTrimmedBottom (0.6f * s);
+    const auto topFace = roundedPath (top, corner - 1.0f * s);
+    juce::ColourGradient satin (Colour (hover ? 0xff4a515b : 0xff353a42), 0.0f, top.getY(),
+                                Colour (hover ? 0xff30353d : 0xff25292f), 0.0f, top.getBottom(), false);
+    satin.addColour (0.4, Colour (hover ? 0xff3a4048 : 0xff2b3036));
+    g.setGradientFill (satin);
+    g.fillPath (topFace);
+
+    g.setColour (juce::Colours::white.withAlpha (hover ? 0.34f : 0.2f));
+    g.fillRect (
+        Rectangle<float> (face.getX() + corner, face.getY() + 0.3f * s, face.getWidth() - 2.0f * corner, 0.6f * s));
+    g.setColour (juce::Colours::black.withAlpha (0.75f));
+    g.strokePath (roundedPath (face.reduced (0.5f * edge * s), corner), juce::PathStrokeType (edge * s));
 }
 
 void writeHeadKey (const juce::var& key, const juce::File& out)
@@ -456,17 +524,10 @@ void writeHeadKey (const juce::var& key, const juce::File& out)
         for (bool hover : {false, true})
         {
             auto image = blank (size.x, size.y);
-            juce::Graphics g (image);
-            const auto corner = 6.0f * s;
-            softShadow (g, roundedPath (face, corner), 1.6f * s, {0.0f, 0.6f * s}, 0.6f);
-            g.setGradientFill ({Colour (hover ? 0xff2a2f37 : 0xff1f2329), 0.0f, face.getY(),
-                                Colour (hover ? 0xff1c2026 : 0xff15181c), 0.0f, face.getBottom(), false});
-            g.fillRoundedRectangle (face, corner);
-            g.setColour (juce::Colours::black.withAlpha (0.7f));
-            g.drawRoundedRectangle (face.reduced (0.5f * edge * s), corner, edge * s);
-            g.setColour (juce::Colours::white.withAlpha (hover ? 0.14f : 0.08f));
-            g.drawLine (face.getX() + corner, face.getY() + edge * s * 1.2f, face.getRight() - corner,
-                        face.getY() + edge * s * 1.2f, 0.7f * s);
+            {
+                juce::Graphics g (image);
+                drawHeadKey (g, face, s, edge, hover);
+            }
             write (image, out.getChildFile ((hover ? key["hover"] : key["body"]).toString() + suffix));
         }
     }
@@ -579,8 +640,8 @@ namespace tone
     const Colour wellTop (0xff08090b), wellBottom (0xff111316);
     const Colour trayTop (0xff0d0f12), trayBottom (0xff090a0c);
     const Colour capTop (0xff474d57), capBottom (0xff272b31);
-    const Colour capFaceTop (0xff3d434c), capFaceBottom (0xff2c3037);
-    const Colour pressedTop (0xff1f2227), pressedBottom (0xff2a2e34);
+    const Colour capFaceTop (0xff454c56), capFaceMiddle (0xff30353c), capFaceBottom (0xff2e3238);
+    const Colour pressedTop (0xff292d33), pressedBottom (0xff363b42);
     const Colour studLight (0xffb4bac4), studDark (0xff4a5059);
 } // namespace tone
 
@@ -835,7 +896,7 @@ private:
         {
             const auto body = rounded (face.translated (0.0f, 0.7f), corner);
             fillVertical (g, body, tone::pressedTop, tone::pressedBottom);
-            innerShadow (g, body, 3.0f * s, {0.0f, 1.4f * s}, 0.8f);
+            innerShadow (g, body, 3.0f * s, {0.0f, 1.4f * s}, 0.7f);
             strokeVertical (g, body, juce::Colours::white.withAlpha (0.0f), juce::Colours::white.withAlpha (0.07f),
                             0.6f * s);
             g.setColour (juce::Colours::black.withAlpha (0.8f));
@@ -850,7 +911,11 @@ private:
             // The top face inside the bevel, with a satin sheen across its upper part.
             const auto top = face.reduced (1.3f, 1.1f).withTrimmedBottom (0.5f);
             const auto topFace = rounded (top, corner - 1.2f);
-            fillVertical (g, topFace, tone::capFaceTop, tone::capFaceBottom);
+            juce::ColourGradient satin (tone::capFaceTop, 0.0f, scaled (top).getY(), tone::capFaceBottom, 0.0f,
+                                        scaled (top).getBottom(), false);
+            satin.addColour (0.42, tone::capFaceMiddle);
+            g.setGradientFill (satin);
+            g.fillPath (topFace);
             {
                 juce::Graphics::ScopedSaveState save (g);
                 g.reduceClipRegion (topFace);
