@@ -116,7 +116,10 @@ juce::PopupMenu PresetActions::buildMenu (const juce::String& shownName)
 void PresetActions::showMenu (juce::Component* target, const juce::String& shownName)
 {
     const juce::Component::SafePointer<juce::Component> owner (&context.owner);
-    buildMenu (shownName).showMenuAsync (
+    auto menu = buildMenu (shownName);
+    // The editor's look, which is tinted for its menus; the target alone would not lend it.
+    menu.setLookAndFeel (&context.owner.getLookAndFeel());
+    menu.showMenuAsync (
         juce::PopupMenu::Options().withTargetComponent (target).withMinimumNumColumns (2).withMaximumNumColumns (2),
         [this, owner] (int result)
         {
