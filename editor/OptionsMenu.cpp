@@ -9,6 +9,8 @@ juce::PopupMenu optionsMenu (brenn5::ui::TooltipHost& tips, juce::Component& edi
                              std::function<void()> openControllerSheet, std::function<void()> showShortcutSheet)
 {
     juce::PopupMenu menu;
+    // A menu window takes no look from its target; this one paints in the editor's.
+    menu.setLookAndFeel (&editor.getLookAndFeel());
     menu.addSectionHeader ("OPTIONS");
     tips.addOptionsSection (menu, true);
 

@@ -149,7 +149,7 @@ WispelAudioProcessorEditor::WispelAudioProcessorEditor (WispelAudioProcessor& p)
     inspectCard.onClose = [this] { closeInspectCard(); };
 
     sheetLook = std::make_shared<tamsic::family::ShortcutSheetLook> (theme);
-    addShortcutRows();
+    buildShortcuts();
 
     syncStyleWord();
 

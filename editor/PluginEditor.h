@@ -65,7 +65,7 @@ public:
     void openControllerSheet();
     void showShortcutSheet();
     // The options key's menu, built anew each time, and its showing.
-    juce::PopupMenu optionsMenu();
+    juce::PopupMenu buildOptionsMenu();
     void showOptionsMenu();
     void stepFactoryPreset (int delta) { presetActions.step (delta); }
     void showPresetMenu() { presetActions.showMenu (nullptr, presetName); }
@@ -148,7 +148,7 @@ private:
     void applyRendererPolicy();
     void onUtilityKey (int key, bool state);
     // Fills `shortcuts` with the rows and their actions.
-    void addShortcutRows();
+    void buildShortcuts();
     void onPresetNameShown (const juce::String& name);
     void recordShownPreset();
     void closeInspectCard();

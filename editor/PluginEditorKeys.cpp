@@ -5,7 +5,7 @@
 #include "editor/PluginEditor.h"
 #include "editor/ShortcutRows.h"
 
-void WispelAudioProcessorEditor::addShortcutRows()
+void WispelAudioProcessorEditor::buildShortcuts()
 {
     wispel::ui::ShortcutActions actions;
 
@@ -49,7 +49,7 @@ void WispelAudioProcessorEditor::showShortcutSheet()
     brenn5::ui::ShortcutSheet::show (*this, shortcutSheet, shortcuts, sheetLook);
 }
 
-juce::PopupMenu WispelAudioProcessorEditor::optionsMenu()
+juce::PopupMenu WispelAudioProcessorEditor::buildOptionsMenu()
 {
     return wispel::ui::optionsMenu (
         tooltipHost, *this, [this] { openControllerSheet(); }, [this] { showShortcutSheet(); });
@@ -57,7 +57,7 @@ juce::PopupMenu WispelAudioProcessorEditor::optionsMenu()
 
 void WispelAudioProcessorEditor::showOptionsMenu()
 {
-    optionsMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this));
+    buildOptionsMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this));
 }
 
 void WispelAudioProcessorEditor::openControllerSheet()

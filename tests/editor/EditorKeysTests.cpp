@@ -28,7 +28,7 @@ struct KeysFixture : ::testing::Test
     std::vector<juce::PopupMenu::Item> menuItems()
     {
         std::vector<juce::PopupMenu::Item> items;
-        const auto menu = editor->optionsMenu();
+        const auto menu = editor->buildOptionsMenu();
         for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
             items.push_back (it.getItem());
         return items;

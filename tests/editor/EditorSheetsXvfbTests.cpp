@@ -85,3 +85,25 @@ TEST_F (OnScreen, TypingIntoAValueBoxIsNoShortcut)
     EXPECT_FALSE (editor->keyPressed (juce::KeyPress ('b', {}, 'b')));
     EXPECT_EQ (processor.parameters.getRawParameterValue ("bypass")->load(), 0.0f);
 }
+
+// The options menu paints in the editor's look, and closing the editor takes the open menu with it.
+TEST_F (OnScreen, TheOptionsMenuWearsTheEditorsLookAndGoesWithIt)
+{
+    const auto menuWindows = [this]
+    {
+        int n = 0;
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent (i);
+                c != editor.get() && c->isShowing() &&
+                (editor == nullptr || &c->getLookAndFeel() == &editor->getLookAndFeel()))
+                ++n;
+        return n;
+    };
+
+    editor->showOptionsMenu();
+    EXPECT_TRUE (testing_support::pumpUntil ([&] { return menuWindows() == 1; }));
+
+    editor.reset();
+    EXPECT_TRUE (testing_support::pumpUntil ([&] { return menuWindows() == 0; }));
+}
