@@ -1194,6 +1194,28 @@ juce::Path textPath (const juce::Font& font, const juce::String& text)
     return path;
 }
 
+// Ink in the deck's finish: satin metal lit from above with a faint horizon, bevelled so that its
+// lower edges turn from the light and its upper edges catch it, standing on a soft shadow.
+void metalInk (juce::Graphics& g, const juce::Path& shape, Colour top, Colour bottom)
+{
+    softShadow (g, shape, 2.5f, {0.0f, 1.5f}, 0.6f);
+    const auto b = shape.getBounds();
+    juce::ColourGradient satin (top, 0.0f, b.getY(), bottom, 0.0f, b.getBottom(), false);
+    satin.addColour (0.5, top.interpolatedWith (bottom, 0.45f));
+    satin.addColour (0.53, top.interpolatedWith (bottom, 0.7f));
+    g.setGradientFill (satin);
+    g.fillPath (shape);
+
+    innerShadow (g, shape, 2.0f, {0.0f, -1.6f}, 0.45f);
+    juce::Graphics::ScopedSaveState save (g);
+    g.reduceClipRegion (shape);
+    juce::Path ring;
+    ring.addRectangle (b.expanded (8.0f));
+    ring.addPath (shape);
+    ring.setUsingNonZeroWinding (false);
+    juce::DropShadow (juce::Colours::white.withAlpha (0.55f), 1, {0, 1}).drawForPath (g, ring);
+}
+
 void writeMark (const juce::var& family, const juce::File& fonts, const juce::File& out)
 {
     const auto faces = family["fonts"];
@@ -1203,22 +1225,18 @@ void writeMark (const juce::var& family, const juce::File& fonts, const juce::Fi
 
     const auto regular = loadFace (fonts.getChildFile (faces[0].toString()));
     const auto bold = loadFace (fonts.getChildFile (faces[1].toString()));
-    const Colour ink (0xffe9ecf0), soft (0xff9aa2ad);
-
-    auto image = blank (markWidth, markHeight);
-    juce::Graphics g (image);
 
     // Emblem: a ring with three rounded bars rising like a meter, centred in the left square.
+    juce::Path bright, soft;
     const Point<float> c{48.0f, 48.0f};
-    strokeCircle (g, c, 40.0f, ink, 7.0f);
+    juce::PathStrokeType (7.0f).createStrokedPath (bright, circlePath (c, 40.0f));
     const float barWidth = 11.0f, barGap = 6.0f, barBottom = 66.0f;
     const float heights[] = {20.0f, 38.0f, 28.0f};
     auto x = c.x - 1.5f * barWidth - barGap;
 
     for (auto h : heights)
     {
-        g.setColour (ink);
-        g.fillRoundedRectangle ({x, barBottom - h, barWidth, h}, barWidth * 0.5f);
+        bright.addRoundedRectangle (x, barBottom - h, barWidth, h, barWidth * 0.5f);
         x += barWidth + barGap;
     }
 
@@ -1241,10 +1259,15 @@ void writeMark (const juce::var& family, const juce::File& fonts, const juce::Fi
         return path;
     };
 
-    g.setColour (ink);
-    g.fillPath (tracked (juce::Font (bold).withHeight (76.0f), "TAMSIC", 56.0f));
-    g.setColour (soft);
-    g.fillPath (tracked (juce::Font (bold).withHeight (30.0f), "AUDIO", 90.0f));
+    bright.addPath (tracked (juce::Font (bold).withHeight (76.0f), "TAMSIC", 56.0f));
+    soft.addPath (tracked (juce::Font (bold).withHeight (30.0f), "AUDIO", 90.0f));
+
+    auto image = blank (markWidth, markHeight);
+    {
+        juce::Graphics g (image);
+        metalInk (g, bright, Colour (0xfff5f7fa), Colour (0xffa7afba));
+        metalInk (g, soft, Colour (0xffb9c0ca), Colour (0xff7b8491));
+    }
 
     write (image, out);
 }
