@@ -586,7 +586,7 @@ void WispelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     juce::XmlElement root ("WISPEL");
     root.setAttribute ("stateVersion", legacyTiming.load() ? 1 : 2);
     root.setAttribute ("refCalDb", (double)refCalDb.load());
-    root.setAttribute ("abLive", abLive ? "A" : "B");
+    root.setAttribute ("abLive", abLive.load() ? "A" : "B");
 
     const auto shown = shownPreset.get();
     if (shown.factoryIndex >= 0)
@@ -625,7 +625,7 @@ void WispelAudioProcessor::setStateInformation (const void* data, int sizeInByte
         midiLearn.stateRestored();
     }
 
-    abLive = !xml->getStringAttribute ("abLive").equalsIgnoreCase ("B");
+    abLive.store (!xml->getStringAttribute ("abLive").equalsIgnoreCase ("B"));
 
     otherSlot = {};
     if (const auto* ab = firstChildNamed (*xml, "AB_OTHER"))

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using wispel::test::Burst;
 
 namespace
@@ -682,6 +684,28 @@ TEST (WispelAudioProcessor, StateAttributesAreReadByTheirRules)
         EXPECT_EQ (xml->getIntAttribute ("stateVersion"), c.legacy ? 1 : 2);
         EXPECT_EQ (xml->hasAttribute ("tmskShownPreset"), c.shownIndex >= 0);
     }
+}
+
+TEST (WispelAudioProcessor, TheLiveSlotCanBeReadWhileARestoreChangesIt)
+{
+    // The editor reads which A/B slot is live without the state lock, while a host restore on
+    // another thread writes it under the lock.
+    WispelAudioProcessor p;
+    const auto slotA = blobOf ("<WISPEL abLive=\"A\"/>"), slotB = blobOf ("<WISPEL abLive=\"B\"/>");
+    std::atomic<bool> done{false};
+    std::thread host (
+        [&]
+        {
+            for (int i = 0; i < 200; ++i)
+                restore (p, i % 2 == 0 ? slotB : slotA);
+            done = true;
+        });
+    int readings = 0;
+    while (!done.load())
+        readings += p.abLive.load() ? 1 : 2;
+    host.join();
+    EXPECT_GT (readings, 0);
+    EXPECT_TRUE (p.abLive.load());
 }
 
 TEST (WispelAudioProcessor, RejectedBlobsChangeNothing)
