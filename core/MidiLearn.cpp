@@ -246,6 +246,8 @@ void MidiLearn::learn (const Event& event)
     armedParameter.clear();
     if (setMapping ({ id, event.cc, event.channel, 0.0f, 1.0f, false, false }))
         status = "Bound: CC " + juce::String (event.cc) + ", channel " + juce::String (event.channel);
+    else
+        status = mappings().size() >= controllerTree::maximumMappings ? mappingListFull : notBound;
 }
 
 void MidiLearn::applyToRecords (const Event& event)

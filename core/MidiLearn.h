@@ -62,6 +62,8 @@ public:
     static constexpr const char* unsupportedController =
         "RPN/NRPN and channel-mode commands are not supported; send a CC";
     static constexpr const char* deviceUnavailable = "Device unavailable: choose a device or rescan";
+    static constexpr const char* mappingListFull = "Not bound: the mapping list is full";
+    static constexpr const char* notBound = "Not bound: the mapping could not be stored";
 
     // Without inputs the system's MIDI inputs are used.
     MidiLearn (juce::AudioProcessorValueTreeState& parameters, brenn5::RecursivePiMutex& stateLock,

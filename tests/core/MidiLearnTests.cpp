@@ -603,3 +603,54 @@ TEST_F (MidiLearnFixture, EventsFromAnInputThreadReachThePumpWhole)
     EXPECT_FLOAT_EQ (plain ("amount"), 150.0f);
     EXPECT_FLOAT_EQ (plain ("range"), 24.0f);
 }
+
+namespace
+{
+// A processor with one parameter more than the mapping list holds.
+class CrowdedProcessor : public testing_support::StubProcessor
+{
+public:
+    static constexpr int count = (int)tamsic::midi::controllerTree::maximumMappings + 1;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout layout()
+    {
+        juce::AudioProcessorValueTreeState::ParameterLayout l;
+        for (int i = 0; i < count; ++i)
+            l.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{"p" + juce::String (i), 1},
+                                                                "P" + juce::String (i), 0.0f, 1.0f, 0.5f));
+        return l;
+    }
+
+    juce::AudioProcessorValueTreeState parameters{*this, nullptr, "PARAMETERS", layout()};
+    brenn5::RecursivePiMutex stateLock;
+};
+} // namespace
+
+TEST (MidiLearnFullList, LearningWithEveryMappingInUseEndsSayingNoneWasMade)
+{
+    CrowdedProcessor processor;
+    testing_support::FakeMidiInputs::Devices midi;
+    MidiLearn learn{processor.parameters, processor.stateLock, "Wispel",
+                    std::make_unique<testing_support::FakeMidiInputs> (midi)};
+    midi.plug ("keys");
+
+    std::vector<Mapping> all;
+    for (int i = 0; i + 1 < CrowdedProcessor::count; ++i)
+        all.push_back (mapping (("p" + juce::String (i)).toRawUTF8(), 1));
+    {
+        const std::scoped_lock lock (processor.stateLock);
+        auto tree = tamsic::midi::serialise (all);
+        tree.setProperty ("device", "keys", nullptr);
+        learn.replaceController (tree, false);
+        learn.synchronise();
+    }
+    learn.reconcileDevice (learn.selectedDevice());
+    ASSERT_EQ (learn.mappings().size(), all.size());
+
+    learn.arm ("p512");
+    midi.controller (2, 7, 64);
+    learn.pumpTick();
+    EXPECT_EQ (learn.status, juce::String (MidiLearn::mappingListFull));
+    EXPECT_EQ (learn.armedParameter, "");
+    EXPECT_EQ (learn.mappings().size(), all.size());
+}
