@@ -33,12 +33,12 @@ Layout createLayout()
     // Skews that put each band range's geometric mean at the middle of the knob.
     addFloat (layout, "bandLo", "Band Low", { 1000.0f, 16000.0f, 1.0f, 0.43067654967308044f }, 4500.0f, "Hz");
     addFloat (layout, "bandHi", "Band High", { 2000.0f, 20000.0f, 1.0f, 0.48605668544769287f }, 10000.0f, "Hz");
-    addChoice (layout, "style", "Style", styleChoices, 2);
+    addChoice (layout, "style", "Style", styleChoices(), 2);
     addFloat (layout, "speed", "Speed", linear (-50.0f, 50.0f, 0.1f), 0.0f, "%");
-    addChoice (layout, "listen", "Listen", listenChoices, 0);
+    addChoice (layout, "listen", "Listen", listenChoices(), 0);
     addFloat (layout, "output", "Output", linear (-12.0f, 12.0f, 0.1f), 0.0f, "dB");
     layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "bypass", 1 }, "Bypass", false));
-    addChoice (layout, "thresholdMode", "Threshold Mode", thresholdChoices, 0);
+    addChoice (layout, "thresholdMode", "Threshold Mode", thresholdChoices(), 0);
     addFloat (layout, "thresholdOffset", "Threshold Offset", linear (-12.0f, 12.0f, 0.1f), 0.0f, "dB");
 
     auto absText = [] (float value, int) { return juce::String ((double) (value + absThresholdDisplayShift), 1); };
@@ -51,8 +51,8 @@ Layout createLayout()
         juce::ParameterID { "absThreshold", 1 }, "Absolute Threshold", linear (-60.0f, 0.0f, 0.1f), -30.0f,
         juce::AudioParameterFloatAttributes().withLabel ("dBFS").withStringFromValueFunction (absText).withValueFromStringFunction (absValue)));
 
-    addChoice (layout, "latencyMode", "Latency Mode", latencyChoices, 0);
-    addChoice (layout, "stereoMode", "Stereo Mode", stereoChoices, 0);
+    addChoice (layout, "latencyMode", "Latency Mode", latencyChoices(), 0);
+    addChoice (layout, "stereoMode", "Stereo Mode", stereoChoices(), 0);
     addFloat (layout, "channelLink", "Channel Link", linear (0.0f, 100.0f, 0.1f), 100.0f, "%");
     addFloat (layout, "attackTrim", "Attack Trim", linear (-50.0f, 50.0f, 0.1f), 0.0f, "%");
     addFloat (layout, "releaseTrim", "Release Trim", linear (-50.0f, 50.0f, 0.1f), 0.0f, "%");

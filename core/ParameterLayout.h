@@ -4,12 +4,37 @@
 
 namespace wispel::params
 {
-// The choice lists shared by the layout, the controls and the presets; built once on first use.
-inline const juce::StringArray styleChoices { "Smooth", "Split", "Surgical" };
-inline const juce::StringArray listenChoices { "Off", "Band", "Voice", "Removed" };
-inline const juce::StringArray thresholdChoices { "Relative", "Absolute" };
-inline const juce::StringArray latencyChoices { "Precise", "Live" };
-inline const juce::StringArray stereoChoices { "Stereo", "Mid Focus", "Sides" };
+// The choice lists shared by the layout, the controls and the presets: one instance each for the
+// whole program, built on first use, so that a static elsewhere never sees one before it is built.
+inline const juce::StringArray& styleChoices()
+{
+    static const juce::StringArray list{"Smooth", "Split", "Surgical"};
+    return list;
+}
+
+inline const juce::StringArray& listenChoices()
+{
+    static const juce::StringArray list{"Off", "Band", "Voice", "Removed"};
+    return list;
+}
+
+inline const juce::StringArray& thresholdChoices()
+{
+    static const juce::StringArray list{"Relative", "Absolute"};
+    return list;
+}
+
+inline const juce::StringArray& latencyChoices()
+{
+    static const juce::StringArray list{"Precise", "Live"};
+    return list;
+}
+
+inline const juce::StringArray& stereoChoices()
+{
+    static const juce::StringArray list{"Stereo", "Mid Focus", "Sides"};
+    return list;
+}
 
 // The absolute threshold is stored on the detector's own level scale and shown 38 dB lower, as dBFS.
 constexpr float absThresholdDisplayShift = -38.0f;

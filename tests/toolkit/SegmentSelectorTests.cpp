@@ -22,7 +22,7 @@ struct SelectorFixture : ::testing::Test
 
     std::unique_ptr<SegmentSelector> make (juce::String caption, bool vertical = false)
     {
-        auto s = std::make_unique<SegmentSelector> (stereo, wispel::params::stereoChoices, vertical, caption);
+        auto s = std::make_unique<SegmentSelector> (stereo, wispel::params::stereoChoices(), vertical, caption);
         s->setBounds (0, 0, 300, 40);
         return s;
     }
@@ -91,7 +91,7 @@ TEST_F (SelectorFixture, TheParameterMovesTheSelectionRoundingHalfAwayFromZero)
 
     // On a float parameter (0 to 24) values between choices round, and past the end they stop.
     auto& range = processor.parameter ("range");
-    SegmentSelector onFloat (range, wispel::params::stereoChoices, false, {});
+    SegmentSelector onFloat (range, wispel::params::stereoChoices(), false, {});
     struct Row
     {
         float value;
