@@ -9,10 +9,15 @@
 
 namespace
 {
+// A ramp that starts again every rampPeriod samples, so its values stay exact in a float. The
+// period does not divide the ring's size, so an entry rewritten a ringful later holds another value.
+constexpr int rampPeriod = (1 << 16) + 1;
+
 void pushRamp (wispel::CaptureRing& ring, int& next, int count)
 {
     std::vector<float> values ((size_t)count);
-    std::iota (values.begin(), values.end(), (float)next);
+    for (int i = 0; i < count; ++i)
+        values[(size_t)i] = (float)((next + i) % rampPeriod);
     ring.push (values.data(), count);
     next += count;
 }
@@ -20,7 +25,7 @@ void pushRamp (wispel::CaptureRing& ring, int& next, int count)
 bool isRamp (const std::vector<float>& values, float first)
 {
     for (size_t i = 0; i < values.size(); ++i)
-        if (values[i] != first + (float)i)
+        if (values[i] != (float)(((long)first + (long)i) % rampPeriod))
             return false;
     return true;
 }
@@ -74,26 +79,36 @@ TEST (CaptureRing, ConcurrentReadsAreWholeOrFailed)
     ring.prepare (48000.0);
     std::atomic<bool> stop{false};
 
-    // A writer at several times real-time speed, wrapping the ring while the reader copies it.
+    // Bursts that rewrite the ring faster than a reader copies it, with pauses between them: a read
+    // during a burst races entries being overwritten, one in a pause finds the ring still.
     std::thread writer (
         [&]
         {
-            int next = 0;
+            std::vector<float> period ((size_t)rampPeriod);
+            std::iota (period.begin(), period.end(), 0.0f);
             while (!stop.load())
             {
-                pushRamp (ring, next, 64);
-                std::this_thread::sleep_for (std::chrono::microseconds (50));
+                const auto burstEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds (3);
+                while (std::chrono::steady_clock::now() < burstEnd)
+                    ring.push (period.data(), rampPeriod);
+                std::this_thread::sleep_for (std::chrono::milliseconds (3));
             }
         });
 
     wispel::CaptureRing::Snapshot snap;
-    int succeeded = 0;
+    int succeeded = 0, failed = 0;
     bool wholeAndOrdered = true;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (500);
-    while (std::chrono::steady_clock::now() < end)
+    // At least 300 ms, longer (up to 5 s) on a busy machine until both outcomes have been seen.
+    const auto start = std::chrono::steady_clock::now();
+    const auto elapsed = [&] { return std::chrono::steady_clock::now() - start; };
+    while (elapsed() < std::chrono::milliseconds (300) ||
+           ((succeeded == 0 || failed == 0) && elapsed() < std::chrono::seconds (5)))
     {
         if (!ring.read (snap))
+        {
+            ++failed;
             continue;
+        }
         ++succeeded;
         if (!snap.samples.empty())
             wholeAndOrdered = wholeAndOrdered && isRamp (snap.samples, snap.samples.front());
@@ -103,4 +118,5 @@ TEST (CaptureRing, ConcurrentReadsAreWholeOrFailed)
 
     EXPECT_TRUE (wholeAndOrdered);
     EXPECT_GT (succeeded, 0);
+    EXPECT_GT (failed, 0) << "the reads never raced the writer; the test proves nothing";
 }

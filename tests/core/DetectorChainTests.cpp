@@ -423,3 +423,127 @@ TEST (DetectorChain, ProcessingAllocatesNothingAndTakesNoLock)
     EXPECT_EQ (guard.allocations(), 0);
     EXPECT_EQ (guard.locks(), 0);
 }
+
+namespace
+{
+struct Tone
+{
+    double hz;
+    float amplitude;
+};
+
+// Steady tones through a detector, as the processor feeds it; the last frame after `seconds`.
+DetectorFrame steadyFrame (const std::vector<Tone>& tones, const DetectorSettings& settings, double seconds = 6.0)
+{
+    std::vector<float> signal ((size_t)(seconds * fs));
+    for (size_t i = 0; i < signal.size(); ++i)
+        for (const auto& t : tones)
+            signal[i] += t.amplitude * (float)std::sin (juce::MathConstants<double>::twoPi * t.hz * (double)i / fs);
+    return runDetector (signal, settings).frames.back();
+}
+} // namespace
+
+TEST (DetectorChain, RelativeThresholdFollowsTheKWeightedLoudnessAndTheTiltAsWorkedOutByHand)
+{
+    // Tones at bin centres. The figures were worked out from the published 48 kHz filters of the
+    // ITU-R BS.1770 K-weighting, taken at each bin's frequency, and the window's power spread over
+    // the bins: 20 dB under the loudness, less 0.9 of the tilt beyond 6 dB, the tilt counted
+    // within -14 and +14 dB. A bright tone is 12.6 dB above that, a dark one 12.6 dB below.
+    struct Case
+    {
+        const char* what;
+        std::vector<Tone> tones;
+        float refCalDb, offsetDb;
+        float loudnessDb, tiltDb, thresholdDb; // tiltDb only where it is not clamped
+    };
+    const Case cases[] = {
+        {"bright, on the shelf", {{6000.0, 0.2f}}, 0.0f, 0.0f, 27.935f, NAN, 20.535f},
+        {"dark", {{1125.0, 0.3f}}, 0.0f, 0.0f, 28.456f, NAN, -4.144f},
+        {"low, under the high-pass", {{187.5, 0.3f}}, 0.0f, 0.0f, 26.252f, NAN, -6.348f},
+        {"between, calibrated", {{1125.0, 0.2f}, {6000.0, 0.0632456f}}, 3.0f, -2.0f, 25.725f, 9.993f, 3.131f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        DetectorSettings s;
+        s.refCalDb = c.refCalDb;
+        s.thresholdOffsetDb = c.offsetDb;
+        const auto f = steadyFrame (c.tones, s);
+        EXPECT_NEAR (f.loudnessDb, c.loudnessDb, 0.1f);
+        if (std::isnan (c.tiltDb))
+            EXPECT_GT (std::abs (f.tiltDb - 6.0f), 15.0f);
+        else
+            EXPECT_NEAR (f.tiltDb, c.tiltDb, 0.1f);
+        EXPECT_NEAR (f.thresholdDb, c.thresholdDb, 0.15f);
+    }
+}
+
+TEST (DetectorChain, SensitivitySetsTheExponentOfTheEssLikelihood)
+{
+    // The likelihood is the product of the feature scores raised to 1.7 - 1.1 × sensitivity/100
+    // (1.7 below 0, 0.6 above 100), times the level score, which is 1 where the band is within
+    // 45 dB of the loudness.
+    const auto signal = voiceWith (2.0, wispel::test::regularBursts (2.0));
+    const auto reference = runDetector (signal); // sensitivity 50: exponent 1.15
+    const std::pair<float, float> cases[] = {
+        {-20.0f, 1.7f}, {0.0f, 1.7f}, {30.0f, 1.37f}, {100.0f, 0.6f}, {150.0f, 0.6f}};
+    for (const auto& [sensitivity, exponent] : cases)
+    {
+        SCOPED_TRACE (sensitivity);
+        DetectorSettings s;
+        s.sensitivity = sensitivity;
+        const auto run = runDetector (signal, s);
+        int compared = 0;
+        for (size_t n = 0; n < run.frames.size(); ++n)
+        {
+            const auto& f = reference.frames[n];
+            const auto base = f.rawConfidence;
+            if (base < 0.01f || base > 0.99f || f.bandLevelDb - f.loudnessDb < -45.0f)
+                continue;
+            ++compared;
+            ASSERT_NEAR (std::log (run.frames[n].rawConfidence) / std::log (base), exponent / 1.15f, 1.0e-3f)
+                << "frame " << n;
+        }
+        EXPECT_GT (compared, 20);
+    }
+}
+
+TEST (DetectorChain, AmountMovesTheMarginAndScalesTheReduction)
+{
+    // A long steady ess over the voice, where the likelihood is 1 and the band well over the
+    // threshold: the reduction is the band's
+    // excess over the voice peak beyond the margin, (100 - amount) × 0.06 - 2 dB, times
+    // min (0.04 × amount, 1). Amount 150 takes the margin to -5 dB.
+    auto signal = wispel::test::makeVoice (fs, (int)(2.0 * fs));
+    wispel::test::Burst ess;
+    ess.startSeconds = 0.5;
+    ess.lengthSeconds = 1.2;
+    wispel::test::addBursts (signal, fs, {ess});
+
+    DetectorSettings wide;
+    wide.rangeDb = 24.0f;
+    wide.thresholdOffsetDb = -12.0f;                   // the band well over the threshold
+    const auto reference = runDetector (signal, wide); // amount 100: margin -2 dB
+    const auto first = (size_t)(0.9 * fs / hop), last = (size_t)(1.6 * fs / hop);
+    for (auto n = first; n < last; ++n)
+    {
+        const auto& f = reference.frames[n];
+        ASSERT_GT (f.confidence, 0.999f) << n;
+        ASSERT_GT (f.overDb, 6.0f) << n;
+        ASSERT_GT (f.reductionDb, 6.0f) << n;
+        ASSERT_LT (f.reductionDb, 18.0f) << n;
+    }
+
+    const std::pair<float, float> cases[] = {{150.0f, 1.0f}, {50.0f, 1.0f}, {10.0f, 0.4f}};
+    for (const auto& [amount, scale] : cases)
+    {
+        SCOPED_TRACE (amount);
+        auto s = wide;
+        s.amount = amount;
+        const auto run = runDetector (signal, s);
+        for (auto n = first; n < last; ++n)
+            ASSERT_NEAR (run.frames[n].reductionDb,
+                         scale * (reference.frames[n].reductionDb - (100.0f - amount) * 0.06f), 2.0e-3f)
+                << "frame " << n;
+    }
+}

@@ -340,6 +340,34 @@ TEST (WispelAudioProcessor, APathSwitchFadesOverFiveMillisecondsWithoutAStep)
     EXPECT_LE (outputStep, 1.001f * inputStep);
 }
 
+TEST (WispelAudioProcessor, AStyleChangeFadesOnlyInLiveBetweenSmoothAndTheOthers)
+{
+    // In Precise a style changes the mask alone; in Live Split and Surgical share the crossover,
+    // and only a change to or from the Smooth shelf switches the path with a fade.
+    struct Case
+    {
+        bool live;
+        int from, to;
+        bool fades;
+    };
+    const Case cases[] = {{false, 0, 1, false}, {false, 1, 2, false}, {false, 2, 0, false}, {true, 1, 2, false},
+                          {true, 2, 1, false},  {true, 0, 1, true},   {true, 2, 0, true}};
+    const auto in = voiceWithEsses (0.3);
+    const Stereo hop{slice (in.left, 0, 48), slice (in.right, 0, 48)};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << (c.live ? "Live " : "Precise ") << styles[c.from] << " to "
+                                         << styles[c.to]);
+        auto p = makeProcessor ({{"latencyMode", c.live ? 1.0f : 0.0f}, {"style", (float)c.from}});
+        process (*p, in);
+        setParameter (*p, "style", (float)c.to);
+        process (*p, hop);
+        EXPECT_EQ (p->engine.fadeState != 0, c.fades);
+        EXPECT_EQ (p->engine.styleInUse, c.fades ? c.from : c.to);
+        EXPECT_EQ (p->engine.settings.style, c.to); // the mask follows at once
+    }
+}
+
 TEST (WispelAudioProcessor, DryPathIsCurrentRightAfterASwitchBackToPrecise)
 {
     // Listen Band plays the dry path alone: after Live and back it must be the delayed input, as in
