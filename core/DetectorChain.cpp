@@ -137,18 +137,20 @@ void DetectorChain::reset() noexcept
 
 void DetectorChain::processBlock (const float* samples, int count) noexcept
 {
-    for (int n = 0; n < count; ++n)
+    while (count > 0)
     {
-        fifo[(size_t)fifoFill++] = samples[n];
+        const auto n = std::min (count, frameSize - fifoFill);
+        std::copy (samples, samples + n, fifo.begin() + fifoFill);
+        fifoFill += n;
+        samples += n;
+        count -= n;
         if (fifoFill < frameSize)
-            continue;
+            break;
 
         if (frameHandlerInstalled)
         {
             // The transform's input past frameSize stays zero: only the frame is ever written.
-            auto* frame = fft.input();
-            for (int i = 0; i < frameSize; ++i)
-                frame[i] = window[(size_t)i] * fifo[(size_t)i];
+            juce::FloatVectorOperations::multiply (fft.input(), window.data(), fifo.data(), frameSize);
             fft.forward();
             analyseFrame();
         }
@@ -222,36 +224,48 @@ void DetectorChain::computeKWeighting() noexcept
 void DetectorChain::analyseFrame() noexcept
 {
     const auto* spectrum = fft.spectrum();
-    double bandSum = 0.0, voiceSum = 0.0;
     for (int k = 0; k < numBins; ++k)
+        binPower[(size_t)k] = spectrum[2 * k] * spectrum[2 * k] + spectrum[2 * k + 1] * spectrum[2 * k + 1];
+
+    // Sums over inclusive bin ranges, each in rising bin order.
+    const auto sum = [this] (int lo, int hi)
     {
-        const auto re = spectrum[2 * k];
-        const auto im = spectrum[2 * k + 1];
-        const auto p = re * re + im * im;
-        binPower[(size_t)k] = p;
-        if (k >= bins.lo && k <= bins.hi)
-            bandSum += p;
-        if (k >= bins.voiceLo && k <= bins.voiceHi)
-            voiceSum += p;
-    }
+        double total = 0.0;
+        for (int k = lo; k <= hi; ++k)
+            total += binPower[(size_t)k];
+        return total;
+    };
+    const auto bandSum = sum (bins.lo, bins.hi);
+    const auto voiceSum = sum (bins.voiceLo, bins.voiceHi);
 
     float centroid = 0.0f, flatness = 0.0f;
     if (bins.featureLo < numBins)
     {
-        double total = 0.0, weighted = 0.0, logSum = 0.0, inBand = 0.0;
-        int n = 0;
+        double total = 0.0, weighted = 0.0;
         for (int k = bins.featureLo; k < numBins; ++k)
         {
             const auto p = (double)binPower[(size_t)k];
             total += p;
             weighted += k * (double)binHz * p;
-            if (k >= bins.lo && k <= bins.hi)
+        }
+
+        // The logarithm of products of four bins at a time: a power is a float, so four of them
+        // (each at least 1e-20) stay well inside a double's range.
+        const auto flatLo = std::max (bins.lo, bins.featureLo);
+        const auto n = std::max (0, bins.hi - flatLo + 1);
+        double logSum = 0.0, product = 1.0;
+        for (int k = flatLo; k <= bins.hi; ++k)
+        {
+            product *= (double)binPower[(size_t)k] + 1.0e-20;
+            if ((k - flatLo) % 4 == 3)
             {
-                logSum += std::log (p + 1.0e-20);
-                inBand += p;
-                ++n;
+                logSum += std::log (product);
+                product = 1.0;
             }
         }
+        logSum += std::log (product);
+        const auto inBand = n > 0 ? sum (flatLo, bins.hi) : 0.0;
+
         centroid = total > 1.0e-12 ? (float)(weighted / total) : 0.0f;
         const auto count = (double)std::max (n, 1);
         const auto mean = inBand / count;
@@ -285,16 +299,11 @@ void DetectorChain::analyseFrame() noexcept
                     : voicePeakFall * voicePeak + (1.0f - voicePeakFall) * frame.voiceLevelDb;
     frame.voicePeakDb = voicePeak;
 
-    double kSum = 0.0, lowSum = 0.0, highSum = 0.0;
+    double kSum = 0.0;
     for (int k = 1; k < numBins; ++k)
-    {
-        const auto p = (double)binPower[(size_t)k];
-        kSum += p * kWeight[(size_t)k];
-        if (k >= bins.tiltLowLo && k <= bins.tiltLowHi)
-            lowSum += p;
-        if (k >= bins.tiltHighLo && k <= bins.tiltHighHi)
-            highSum += p;
-    }
+        kSum += (double)binPower[(size_t)k] * kWeight[(size_t)k];
+    const auto lowSum = sum (std::max (1, bins.tiltLowLo), bins.tiltLowHi);
+    const auto highSum = sum (std::max (1, bins.tiltHighLo), bins.tiltHighHi);
     kPower = loudnessSmoothing * kPower + (1.0f - loudnessSmoothing) * (float)kSum;
     lowTiltPower = tiltSmoothing * lowTiltPower + (1.0f - tiltSmoothing) * (float)lowSum;
     highTiltPower = tiltSmoothing * highTiltPower + (1.0f - tiltSmoothing) * (float)highSum;

@@ -71,8 +71,10 @@ void Stft::processFrame() noexcept
     for (int n = 0; n < frameSize; ++n)
         overlap[(size_t)n] += frame[n] * synthesis[(size_t)n];
 
-    for (int n = 0; n < hopSize; ++n)
-        ring[(size_t)((writeIndex + n) % ringSize)] = overlap[(size_t)n];
+    // The finished hop goes into the ring, in two parts where it wraps.
+    const auto first = std::min (hopSize, ringSize - writeIndex);
+    std::copy (overlap.begin(), overlap.begin() + first, ring.begin() + writeIndex);
+    std::copy (overlap.begin() + first, overlap.begin() + hopSize, ring.begin());
     writeIndex = (writeIndex + hopSize) % ringSize;
     available += hopSize;
 

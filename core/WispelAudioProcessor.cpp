@@ -316,7 +316,6 @@ void WispelAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int s
     const auto wantRemoved = listen == listenRemoved || listenTarget == listenRemoved;
     auto* removedLeft = removedBuffer.getWritePointer (0);
     auto* removedRight = removedBuffer.getWritePointer (1);
-    pieceFades = engine.fadeState != 0;
     fadeCursor = 0;
     fadeBottom = -1;
 
@@ -507,63 +506,106 @@ void WispelAudioProcessor::applyFade (float* left, float* right, int count) noex
 void WispelAudioProcessor::outputStage (juce::AudioBuffer<float>& buffer, int start, int numSamples, int numChannels,
                                         int listen, bool dryIsPrecise) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
+    // In runs that end where the gain match moves (it follows the detector's hops, so it moves at
+    // the same samples whatever the host's block size) or where the paths switched.
+    for (int from = 0; from < numSamples;)
     {
-        const auto g = outputGain.getNextValue();
-        const auto m = wetMix.getNextValue();
-        const auto k = gainMatch.getNextValue();
-        const auto slot = (dryDelayWrite + i) % preciseLatency;
-        // The dry path changes its delay at the bottom of a path fade, so it fades with the wet one.
-        const auto fade = pieceFades ? fadeGains[(size_t)i] : 1.0f;
-        const auto switched = fadeBottom >= 0 && i >= fadeBottom;
-        const auto precise = switched ? !engine.liveInUse : dryIsPrecise;
-        const auto mode = switched ? listenInUse : listen;
-        // The listen filters start afresh with a new mode, at the bottom of its fade.
-        if (i == fadeBottom && mode != listen)
-            for (auto& filter : listenFilters)
-                filter.reset();
-        float dryMono = 0.0f;
+        auto to = juce::jmin (numSamples, from + hopSize - matchPhase);
+        if (fadeBottom > from && fadeBottom < to)
+            to = fadeBottom;
+        outputRun (buffer, start, from, to - from, numChannels, listen, dryIsPrecise);
 
-        for (int c = 0; c < numChannels; ++c)
-        {
-            auto dry = dryBuffer.getSample (c, i);
-            auto& delayed = dryDelay[(size_t)c][(size_t)slot];
-            std::swap (dry, delayed);
-            if (!precise)
-                dry = delayed;
-
-            auto* out = buffer.getWritePointer (c, start);
-            const auto wet = out[i];
-            drySum += (double)dry * dry;
-            wetSum += (double)(g * wet) * (g * wet);
-
-            auto* filters = listenFilters.data() + 4 * c;
-            switch (mode)
-            {
-            case listenBand:
-                out[i] = fade * filters[2].processSample (0, filters[1].processSample (0, dry));
-                break;
-            case listenVoice:
-                out[i] = fade * (filters[0].processSample (0, dry) + filters[3].processSample (0, dry));
-                break;
-            case listenRemoved:
-                out[i] = g * (fade * (dry + removedBuffer.getSample (c, i)) - wet);
-                break;
-            default:
-                out[i] = m * g * wet + (1.0f - m) * k * fade * dry;
-                break;
-            }
-            dryMono += dry;
-        }
-        scratch[(size_t)i] = dryMono / (float)numChannels;
-
-        // The match follows the detector's hops, so it moves at the same samples whatever the
-        // host's block size.
-        if (++matchPhase == hopSize)
+        matchPhase += to - from;
+        if (matchPhase == hopSize)
         {
             matchPhase = 0;
             updateGainMatch (numChannels);
         }
+        from = to;
+    }
+}
+
+void WispelAudioProcessor::outputRun (juce::AudioBuffer<float>& buffer, int start, int from, int count, int numChannels,
+                                      int listen, bool dryIsPrecise) noexcept
+{
+    // The dry path changes its delay at the bottom of a path fade, so it fades with the wet one.
+    const auto switched = fadeBottom >= 0 && from >= fadeBottom;
+    const auto precise = switched ? !engine.liveInUse : dryIsPrecise;
+    const auto mode = switched ? listenInUse : listen;
+    // The listen filters start afresh with a new mode, at the bottom of its fade.
+    if (from == fadeBottom && mode != listen)
+        for (auto& filter : listenFilters)
+            filter.reset();
+
+    // The three smoothers advance once per sample.
+    std::array<float, hopSize> g, m, k;
+    for (auto [smoother, values] : {std::pair (&outputGain, &g), {&wetMix, &m}, {&gainMatch, &k}})
+    {
+        if (smoother->isSmoothing())
+            for (int i = 0; i < count; ++i)
+                (*values)[(size_t)i] = smoother->getNextValue();
+        else
+            std::fill (values->begin(), values->begin() + count, smoother->getTargetValue());
+    }
+    const auto* fade = fadeGains.data() + from;
+
+    std::array<std::array<float, hopSize>, 2> dryRun, wetRun;
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto& line = dryDelay[(size_t)c];
+        const auto* in = dryBuffer.getReadPointer (c, from);
+        auto* out = buffer.getWritePointer (c, start + from);
+        auto* dry = dryRun[(size_t)c].data();
+        auto* wet = wetRun[(size_t)c].data();
+
+        auto slot = (dryDelayWrite + from) % preciseLatency;
+        for (int i = 0; i < count; ++i)
+        {
+            const auto delayed = line[(size_t)slot];
+            line[(size_t)slot] = in[i];
+            dry[i] = precise ? delayed : in[i];
+            if (++slot == preciseLatency)
+                slot = 0;
+        }
+        std::copy (out, out + count, wet);
+
+        auto* filters = listenFilters.data() + 4 * c;
+        const auto* removed = removedBuffer.getReadPointer (c, from);
+        switch (mode)
+        {
+        case listenBand:
+            for (int i = 0; i < count; ++i)
+                out[i] = fade[i] * filters[2].processSample (0, filters[1].processSample (0, dry[i]));
+            break;
+        case listenVoice:
+            for (int i = 0; i < count; ++i)
+                out[i] = fade[i] * (filters[0].processSample (0, dry[i]) + filters[3].processSample (0, dry[i]));
+            break;
+        case listenRemoved:
+            for (int i = 0; i < count; ++i)
+                out[i] = g[(size_t)i] * (fade[i] * (dry[i] + removed[i]) - wet[i]);
+            break;
+        default:
+            for (int i = 0; i < count; ++i)
+                out[i] = m[(size_t)i] * g[(size_t)i] * wet[i] + (1.0f - m[(size_t)i]) * k[(size_t)i] * fade[i] * dry[i];
+            break;
+        }
+    }
+
+    // Summed sample by sample across the channels, in the order the match has always used.
+    auto* dryMono = scratch.data() + from;
+    for (int i = 0; i < count; ++i)
+    {
+        float mono = 0.0f;
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const auto dry = dryRun[(size_t)c][(size_t)i];
+            const auto wet = g[(size_t)i] * wetRun[(size_t)c][(size_t)i];
+            drySum += (double)dry * dry;
+            wetSum += (double)wet * wet;
+            mono += dry;
+        }
+        dryMono[i] = mono / (float)numChannels;
     }
 }
 

@@ -140,6 +140,8 @@ private:
     void applyFade (float* left, float* right, int count) noexcept;
     void outputStage (juce::AudioBuffer<float>& buffer, int start, int numSamples, int numChannels, int listen,
                       bool dryIsPrecise) noexcept;
+    void outputRun (juce::AudioBuffer<float>& buffer, int start, int from, int count, int numChannels, int listen,
+                    bool dryIsPrecise) noexcept;
     void updateGainMatch (int numChannels) noexcept;
 
     RawValues raw;
@@ -155,11 +157,10 @@ private:
     juce::AudioBuffer<float> dryBuffer{2, 8192};
     juce::AudioBuffer<float> removedBuffer{2, 8192};
 
-    // The path fade's gain for each sample of the piece, and the sample at which the paths were
-    // switched (-1 when they were not), for the output stage.
+    // The path fade's gain for each sample of the piece (1 where no fade runs), and the sample at
+    // which the paths were switched (-1 when they were not), for the output stage.
     std::vector<float> fadeGains = std::vector<float> (8192, 1.0f);
     int fadeCursor = 0, fadeBottom = -1;
-    bool pieceFades = false;
     int listenInUse = listenOff, listenTarget = listenOff; // switched at the bottom of a path fade
 
     std::array<std::array<float, preciseLatency>, 2> dryDelay{};

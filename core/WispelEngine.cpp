@@ -37,47 +37,6 @@ namespace
     }
 } // namespace
 
-void WispelEngine::Crossover::prepare (double rate)
-{
-    const juce::dsp::ProcessSpec spec{rate, (juce::uint32)chunkSize, 1};
-    using Type = juce::dsp::LinkwitzRileyFilterType;
-    const std::pair<juce::dsp::LinkwitzRileyFilter<float>*, Type> filters[] = {{&lowLo, Type::lowpass},
-                                                                               {&highLo, Type::highpass},
-                                                                               {&lowHi, Type::lowpass},
-                                                                               {&highHi, Type::highpass},
-                                                                               {&allHi, Type::allpass}};
-    for (auto& [filter, type] : filters)
-    {
-        filter->setType (type);
-        filter->prepare (spec);
-    }
-}
-
-void WispelEngine::Crossover::reset() noexcept
-{
-    for (auto* filter : {&lowLo, &highLo, &lowHi, &highHi, &allHi})
-        filter->reset();
-}
-
-void WispelEngine::Crossover::setCutoffs (float loHz, float hiHz) noexcept
-{
-    lowLo.setCutoffFrequency (loHz);
-    highLo.setCutoffFrequency (loHz);
-    lowHi.setCutoffFrequency (hiHz);
-    highHi.setCutoffFrequency (hiHz);
-    allHi.setCutoffFrequency (hiHz);
-}
-
-float WispelEngine::Crossover::process (float x, float bandGain, float& removed) noexcept
-{
-    const auto low = allHi.processSample (0, lowLo.processSample (0, x));
-    const auto mid = highLo.processSample (0, x);
-    const auto band = lowHi.processSample (0, mid);
-    const auto high = highHi.processSample (0, mid);
-    removed = low + band + high - x;
-    return low + bandGain * band + high;
-}
-
 WispelEngine::WispelEngine()
 {
     setUp (sampleRate);
@@ -179,18 +138,16 @@ void WispelEngine::clearShelf (int channel) noexcept
 //==============================================================================
 void WispelEngine::updateMask (float gr) noexcept
 {
-    switch (settings.style)
-    {
-    case smooth:
+    // No reduction is no cut in any style (each shape's gain is exactly 1 at 0 dB), and it is what
+    // most frames ask for.
+    if (gr == 0.0f)
+        targetMask.fill (1.0f);
+    else if (settings.style == smooth)
         buildSmooth (gr);
-        break;
-    case split:
+    else if (settings.style == split)
         buildSplit (cutGain (gr));
-        break;
-    default:
+    else
         buildSurgical (gr);
-        break;
-    }
 
     for (int k = 0; k < numBins; ++k)
     {
@@ -254,7 +211,8 @@ void WispelEngine::buildSurgical (float gr) noexcept
 
     for (int pass = 0; pass < 2; ++pass)
     {
-        const auto before = weight;
+        std::array<float, numBins> before;
+        std::copy (weight.begin() + lo, weight.begin() + hi + 1, before.begin() + lo);
         for (int k = lo; k <= hi; ++k)
         {
             const auto below = k > lo ? before[(size_t)(k - 1)] : 0.0f;
@@ -301,10 +259,11 @@ void WispelEngine::applyMask (float* spectrum) noexcept
         }
     }
 
+    const auto* mask = smoothedMask.data();
     for (int k = 0; k < numBins; ++k)
     {
-        spectrum[2 * k] *= smoothedMask[(size_t)k];
-        spectrum[2 * k + 1] *= smoothedMask[(size_t)k];
+        spectrum[2 * k] *= mask[k];
+        spectrum[2 * k + 1] *= mask[k];
     }
 }
 
@@ -354,21 +313,36 @@ void WispelEngine::renderPath (float* samples, int count, int channel, float* re
 
 void WispelEngine::renderShelf (float* samples, int count, int channel) noexcept
 {
-    // Audio EQ Cookbook high shelf with a gain of -liveReductionDb, Q 0.707.
-    const auto A = std::sqrt (std::max ((double)cutGain (liveReductionDb), 1.0e-15));
-    const auto w0 = juce::MathConstants<double>::twoPi * limitCutoff (settings.bandLoHz) / sampleRate;
-    const auto cosW0 = std::cos (w0);
-    const auto twoSqrtAAlpha = std::sqrt (A) * std::sin (w0) / 0.707;
-    const auto a0 = (A + 1) - (A - 1) * cosW0 + twoSqrtAAlpha;
+    // Audio EQ Cookbook high shelf with a gain of -liveReductionDb, Q 0.707. Both channels ask for
+    // the same design within a chunk, so it is worked out once.
+    const auto gain = cutGain (liveReductionDb);
+    const auto cornerHz = limitCutoff (settings.bandLoHz);
+    auto& d = shelfDesign;
+    if (gain != d.gain || cornerHz != d.cornerHz || sampleRate != d.sampleRate)
+    {
+        const auto A = std::sqrt (std::max ((double)gain, 1.0e-15));
+        const auto w0 = juce::MathConstants<double>::twoPi * cornerHz / sampleRate;
+        const auto cosW0 = std::cos (w0);
+        const auto twoSqrtAAlpha = std::sqrt (A) * std::sin (w0) / 0.707;
+        const auto a0 = (A + 1) - (A - 1) * cosW0 + twoSqrtAAlpha;
+        d.b0 = (float)(A * ((A + 1) + (A - 1) * cosW0 + twoSqrtAAlpha) / a0);
+        d.b1 = (float)(-2 * A * ((A - 1) + (A + 1) * cosW0) / a0);
+        d.b2 = (float)(A * ((A + 1) + (A - 1) * cosW0 - twoSqrtAAlpha) / a0);
+        d.a1 = (float)(2 * ((A - 1) - (A + 1) * cosW0) / a0);
+        d.a2 = (float)(((A + 1) - (A - 1) * cosW0 - twoSqrtAAlpha) / a0);
+        d.gain = gain;
+        d.cornerHz = cornerHz;
+        d.sampleRate = sampleRate;
+    }
 
     auto& shelf = shelves[(size_t)channel];
     {
         const juce::SpinLock::ScopedLockType hold (shelf.lock);
-        shelf.b0 = (float)(A * ((A + 1) + (A - 1) * cosW0 + twoSqrtAAlpha) / a0);
-        shelf.b1 = (float)(-2 * A * ((A - 1) + (A + 1) * cosW0) / a0);
-        shelf.b2 = (float)(A * ((A + 1) + (A - 1) * cosW0 - twoSqrtAAlpha) / a0);
-        shelf.a1 = (float)(2 * ((A - 1) - (A + 1) * cosW0) / a0);
-        shelf.a2 = (float)(((A + 1) - (A - 1) * cosW0 - twoSqrtAAlpha) / a0);
+        shelf.b0 = d.b0;
+        shelf.b1 = d.b1;
+        shelf.b2 = d.b2;
+        shelf.a1 = d.a1;
+        shelf.a2 = d.a2;
         shelf.valid = true;
     }
 
@@ -376,13 +350,14 @@ void WispelEngine::renderShelf (float* samples, int count, int channel) noexcept
     if (!shelf.valid)
         return;
 
+    const auto b0 = shelf.b0, b1 = shelf.b1, b2 = shelf.b2, a1 = shelf.a1, a2 = shelf.a2;
     auto z1 = shelf.z1, z2 = shelf.z2;
     for (int i = 0; i < count; ++i)
     {
         const auto x = samples[i];
-        const auto y = shelf.b0 * x + z1;
-        z1 = shelf.b1 * x - shelf.a1 * y + z2;
-        z2 = shelf.b2 * x - shelf.a2 * y;
+        const auto y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b2 * x - a2 * y;
         samples[i] = y;
     }
     // Flushing tiny states keeps a silent tail from decaying into denormals.

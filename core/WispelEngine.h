@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Crossover.h"
 #include "core/DetectorChain.h"
 #include "core/EventTelemetry.h"
 #include "core/PublishedEvent.h"
@@ -117,14 +118,12 @@ private:
         bool valid = false;
     };
 
-    struct Crossover
+    // The shelf coefficients last worked out, with the gain, corner and rate they were made for.
+    struct ShelfDesign
     {
-        juce::dsp::LinkwitzRileyFilter<float> lowLo, highLo, lowHi, highHi, allHi;
-
-        void prepare (double rate);
-        void reset() noexcept;
-        void setCutoffs (float loHz, float hiHz) noexcept;
-        float process (float x, float bandGain, float& removed) noexcept;
+        float gain = -1.0f, cornerHz = -1.0f;
+        double sampleRate = 0.0;
+        float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
     };
 
     void applyMask (float* spectrum) noexcept;
@@ -140,6 +139,7 @@ private:
 
     std::array<Stft, maxChannels> stages;
     std::array<Shelf, maxChannels> shelves;
+    ShelfDesign shelfDesign;
     std::array<Crossover, maxChannels> crossovers;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WispelEngine)

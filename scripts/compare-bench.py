@@ -29,6 +29,8 @@ def main():
     parser.add_argument("--counter", default="ns/frame")
     parser.add_argument("--filter", default="")
     parser.add_argument("--min-time", default="0.3")
+    # Google Benchmark reports an inverted rate counter in seconds; 1e9 shows nanoseconds.
+    parser.add_argument("--scale", type=float, default=1e9)
     args = parser.parse_args()
 
     samples = {"baseline": {}, "candidate": {}}
@@ -44,8 +46,8 @@ def main():
     width = max(len(n) for n in names)
     print(f"{'case':<{width}}  {'baseline':>10}  {'candidate':>10}  {'ratio':>6}  ({args.counter}, median of {args.rounds})")
     for name in names:
-        base = statistics.median(samples["baseline"][name])
-        cand = statistics.median(samples["candidate"][name])
+        base = statistics.median(samples["baseline"][name]) * args.scale
+        cand = statistics.median(samples["candidate"][name]) * args.scale
         print(f"{name:<{width}}  {base:10.2f}  {cand:10.2f}  {base / cand:6.2f}")
 
 

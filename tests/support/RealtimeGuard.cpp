@@ -39,8 +39,9 @@ thread_local int lockCount = 0;
 
 #if WISPEL_SANITIZED
 // A sanitizer owns the allocator; it calls this for every allocation of any kind instead.
-extern "C" void __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
-                                                           void (*) (const volatile void*));
+// (GCC ships no header that declares the hook.)
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
+                                                          void (*) (const volatile void*));
 namespace
 {
 void countSanitizedAllocation (const volatile void*, std::size_t)
@@ -49,7 +50,10 @@ void countSanitizedAllocation (const volatile void*, std::size_t)
         ++allocationCount;
 }
 
-[[maybe_unused]] const int hooksInstalled = (__sanitizer_install_malloc_and_free_hooks (countSanitizedAllocation, nullptr), 0);
+void ignoreFree (const volatile void*) {}
+
+// The sanitizers install neither hook unless both are given.
+[[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (countSanitizedAllocation, ignoreFree);
 } // namespace
 #elif defined(__GLIBC__)
 // Plain builds take the C library's allocation entry points themselves: operator new ends in
