@@ -1,6 +1,8 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
 
 namespace wispel::engine
 {
@@ -18,57 +20,87 @@ public:
     // Retunes only when an edge moved.
     void setCutoffs (float loHz, float hiHz) noexcept;
 
-    // Returns low + bandGain × band + high; removed receives low + band + high − x.
-    float process (float x, float bandGain, float& removed) noexcept
-    {
-        const auto atLo = lo.section (x, firstLo);
-        const auto low = hi.allPass (lo.section (atLo.low, secondLoLow).low, allHi);
-        const auto mid = lo.section (atLo.high, secondLoHigh).high;
-        const auto atHi = hi.section (mid, firstHi);
-        const auto band = hi.section (atHi.low, secondHiLow).low;
-        const auto high = hi.section (atHi.high, secondHiHigh).high;
-        removed = low + band + high - x;
-        return low + bandGain * band + high;
-    }
+    // Replaces each sample x by low + bandGain × band + high; removed, when given, receives
+    // low + band + high − x.
+    void process (float* samples, int count, float bandGain, float* removed) noexcept;
+
+    // Two channels' crossovers at once, one in each SIMD lane: the same arithmetic lane by lane, so
+    // the same output as each channel's process.
+    static void processPair (Crossover& left, Crossover& right, float* leftSamples, float* rightSamples, int count,
+                             float bandGain, float* leftRemoved, float* rightRemoved) noexcept;
 
 private:
-    struct State
+    // The filters' arithmetic on a float or on a SIMD register of them.
+    template <typename Value>
+    struct Filters
     {
-        float s1 = 0.0f, s2 = 0.0f;
-    };
-
-    struct Outputs
-    {
-        float high, band, low;
-    };
-
-    // The coefficients of one edge and its two-pole state-variable section.
-    struct Edge
-    {
-        float g = 0.0f, r2 = 0.0f, h = 0.0f;
-        float cutoffHz = -1.0f;
-
-        void tune (float hz, double sampleRate) noexcept;
-
-        Outputs section (float x, State& s) const noexcept
+        // One edge's coefficients.
+        struct Edge
         {
-            const auto yH = (x - (r2 + g) * s.s1 - s.s2) * h;
-            const auto yB = g * yH + s.s1;
-            s.s1 = g * yH + yB;
-            const auto yL = g * yB + s.s2;
-            s.s2 = g * yB + yL;
+            Value g, r2, h;
+        };
+
+        // One two-pole state-variable section's state.
+        struct State
+        {
+            Value s1, s2;
+        };
+
+        struct Outputs
+        {
+            Value high, band, low;
+        };
+
+        static Outputs section (Value x, State& s, const Edge& e) noexcept
+        {
+            const auto yH = (x - (e.r2 + e.g) * s.s1 - s.s2) * e.h;
+            const auto yB = e.g * yH + s.s1;
+            s.s1 = e.g * yH + yB;
+            const auto yL = e.g * yB + s.s2;
+            s.s2 = e.g * yB + yL;
             return {yH, yB, yL};
         }
 
-        float allPass (float x, State& s) const noexcept
+        enum
         {
-            const auto y = section (x, s);
-            return y.low - r2 * y.band + y.high;
+            firstLo,
+            secondLoLow,
+            secondLoHigh,
+            allHi,
+            firstHi,
+            secondHiLow,
+            secondHiHigh,
+            numStates
+        };
+        using States = std::array<State, numStates>;
+
+        static Value process (Value x, Value bandGain, Value& removed, States& s, const Edge& lo,
+                              const Edge& hi) noexcept
+        {
+            const auto atLo = section (x, s[firstLo], lo);
+            const auto lowPass = section (atLo.low, s[secondLoLow], lo).low;
+            const auto allPass = section (lowPass, s[allHi], hi);
+            const auto low = allPass.low - hi.r2 * allPass.band + allPass.high;
+            const auto mid = section (atLo.high, s[secondLoHigh], lo).high;
+            const auto atHi = section (mid, s[firstHi], hi);
+            const auto band = section (atHi.low, s[secondHiLow], hi).low;
+            const auto high = section (atHi.high, s[secondHiHigh], hi).high;
+            removed = low + band + high - x;
+            return low + bandGain * band + high;
         }
+    };
+    using Scalar = Filters<float>;
+
+    struct Tuning
+    {
+        Scalar::Edge edge{0.0f, 0.0f, 0.0f};
+        float cutoffHz = -1.0f;
+
+        void tune (float hz, double sampleRate) noexcept;
     };
 
     double rate = 48000.0;
-    Edge lo, hi;
-    State firstLo, secondLoLow, secondLoHigh, allHi, firstHi, secondHiLow, secondHiHigh;
+    Tuning lo, hi;
+    Scalar::States states{};
 };
 } // namespace wispel::engine

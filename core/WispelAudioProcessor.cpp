@@ -389,11 +389,14 @@ void WispelAudioProcessor::renderStereoMode (float* left, float* right, int coun
 {
     auto& e = engine;
     const auto mode = e.settings.stereoMode;
-    if (right == nullptr || mode == 0)
+    if (right == nullptr)
     {
         e.renderPath (left, count, 0, removedLeft);
-        if (right != nullptr)
-            e.renderPath (right, count, 1, removedRight);
+        return;
+    }
+    if (mode == 0)
+    {
+        e.renderPaths (left, right, count, removedLeft, removedRight);
         return;
     }
 

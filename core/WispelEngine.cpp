@@ -301,14 +301,22 @@ void WispelEngine::renderPath (float* samples, int count, int channel, float* re
 
     auto& crossover = crossovers[(size_t)channel];
     crossover.setCutoffs (limitCutoff (settings.bandLoHz), limitCutoff (settings.bandHiHz));
-    const auto bandGain = cutGain (liveReductionDb);
-    float r = 0.0f;
-    for (int i = 0; i < count; ++i)
+    crossover.process (samples, count, cutGain (liveReductionDb), removed);
+}
+
+void WispelEngine::renderPaths (float* left, float* right, int count, float* removedLeft, float* removedRight) noexcept
+{
+    if (!liveInUse || styleInUse == smooth)
     {
-        samples[i] = crossover.process (samples[i], bandGain, r);
-        if (removed != nullptr)
-            removed[i] = r;
+        renderPath (left, count, 0, removedLeft);
+        renderPath (right, count, 1, removedRight);
+        return;
     }
+
+    for (auto& crossover : crossovers)
+        crossover.setCutoffs (limitCutoff (settings.bandLoHz), limitCutoff (settings.bandHiHz));
+    Crossover::processPair (crossovers[0], crossovers[1], left, right, count, cutGain (liveReductionDb), removedLeft,
+                            removedRight);
 }
 
 void WispelEngine::renderShelf (float* samples, int count, int channel) noexcept

@@ -61,6 +61,8 @@ public:
     // Renders count samples of one channel in place along the path in use; removed, when given,
     // receives the path's removed-signal output.
     void renderPath (float* samples, int count, int channel, float* removed) noexcept;
+    // Both channels, with the same output as renderPath for each, in one pass where the path allows.
+    void renderPaths (float* left, float* right, int count, float* removedLeft, float* removedRight) noexcept;
 
     // Live: moves liveReductionDb one detector hop towards gainReductionDb. Run once per hop, not
     // per render call, so the timing does not depend on how the host slices its blocks.

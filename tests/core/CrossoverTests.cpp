@@ -77,12 +77,59 @@ TEST (Crossover, GivesJuceFiltersOutputBitForBitThroughRetuningAndReset)
             const auto later = i >= 1500;
             const auto loHz = later ? c.laterLoHz : c.loHz, hiHz = later ? c.laterHiHz : c.hiHz;
             const auto x = noise (rng);
-            float removed = 0.0f, expectedRemoved = 0.0f;
+            float y = x, removed = 0.0f, expectedRemoved = 0.0f;
             crossover.setCutoffs (loHz, hiHz);
-            const auto y = crossover.process (x, c.bandGain, removed);
+            crossover.process (&y, 1, c.bandGain, &removed);
             const auto expected = reference.process (x, loHz, hiHz, c.bandGain, expectedRemoved);
             ASSERT_EQ (y, expected) << "sample " << i;
             ASSERT_EQ (removed, expectedRemoved) << "sample " << i;
         }
     }
+}
+
+TEST (Crossover, TwoChannelsAtOnceGiveEachChannelsOwnOutputBitForBit)
+{
+    // Pieces of every length, some over the pair's inner part, taking turns with single calls so
+    // the state passes between the two ways whole.
+    const int lengths[] = {48, 1, 130, 17, 64, 65, 3};
+    std::vector<float> left (2000), right (2000);
+    std::mt19937 rng (5);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    for (size_t i = 0; i < left.size(); ++i)
+        left[i] = noise (rng), right[i] = 0.5f * noise (rng);
+
+    Crossover singleLeft, singleRight, pairLeft, pairRight;
+    for (auto* c : {&singleLeft, &singleRight, &pairLeft, &pairRight})
+        c->prepare (48000.0);
+    auto expectedLeft = left, expectedRight = right, outLeft = left, outRight = right;
+    std::vector<float> expectedRemovedLeft (left.size()), expectedRemovedRight (left.size()), removedLeft (left.size()),
+        removedRight (left.size());
+    size_t pos = 0;
+    for (int piece = 0; pos < left.size(); ++piece)
+    {
+        const auto n = (int)std::min ((size_t)lengths[piece % 7], left.size() - pos);
+        const auto hiHz = piece < 20 ? 9000.0f : 7000.0f;
+        const auto gain = 0.1f * (float)(piece % 10);
+        for (auto* c : {&singleLeft, &singleRight, &pairLeft, &pairRight})
+            c->setCutoffs (3000.0f, hiHz);
+        singleLeft.process (expectedLeft.data() + pos, n, gain, expectedRemovedLeft.data() + pos);
+        singleRight.process (expectedRight.data() + pos, n, gain, expectedRemovedRight.data() + pos);
+        if (piece % 3 == 2)
+        {
+            pairLeft.process (outLeft.data() + pos, n, gain, removedLeft.data() + pos);
+            pairRight.process (outRight.data() + pos, n, gain, removedRight.data() + pos);
+        }
+        else
+        {
+            Crossover::processPair (pairLeft, pairRight, outLeft.data() + pos, outRight.data() + pos, n, gain,
+                                    removedLeft.data() + pos, piece % 2 == 0 ? removedRight.data() + pos : nullptr);
+            if (piece % 2 != 0)
+                std::copy_n (expectedRemovedRight.data() + pos, n, removedRight.data() + pos);
+        }
+        pos += (size_t)n;
+    }
+    EXPECT_EQ (outLeft, expectedLeft);
+    EXPECT_EQ (outRight, expectedRight);
+    EXPECT_EQ (removedLeft, expectedRemovedLeft);
+    EXPECT_EQ (removedRight, expectedRemovedRight);
 }

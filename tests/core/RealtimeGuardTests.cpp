@@ -28,7 +28,14 @@ struct AlignedBlock
     alignas (64) float values[16];
 };
 
-const std::pair<const char*, std::function<void()>> allocatingCalls[] = {
+struct Call
+{
+    const char* name;
+    std::function<void()> allocate;
+    bool alignedC = false; // through posix_memalign, memalign or aligned_alloc
+};
+
+const Call allocatingCalls[] = {
     {"malloc", [] { std::free (opaque (&std::malloc) (24)); }},
     {"calloc", [] { std::free (opaque (&std::calloc) (3, 8)); }},
     {"realloc", [] { std::free (opaque (&std::realloc) (nullptr, 40)); }},
@@ -38,12 +45,13 @@ const std::pair<const char*, std::function<void()>> allocatingCalls[] = {
          void* p = nullptr;
          ASSERT_EQ (opaque (&posix_memalign) (&p, 64, 100), 0);
          std::free (p);
-     }},
-    {"memalign", [] { std::free (opaque (&memalign) (64, 100)); }},
-    {"aligned_alloc", [] { std::free (opaque (&aligned_alloc) (64, 128)); }},
+     },
+     true},
+    {"memalign", [] { std::free (opaque (&memalign) (64, 100)); }, true},
+    {"aligned_alloc", [] { std::free (opaque (&aligned_alloc) (64, 128)); }, true},
     {"operator new", [] { delete opaque (+[] { return new int (3); })(); }},
     {"aligned operator new", [] { delete opaque (+[] { return new AlignedBlock(); })(); }},
-    {"a shared library's allocator", [] { fftwf_free (opaque (&fftwf_malloc) (256)); }},
+    {"a shared library's allocator", [] { fftwf_free (opaque (&fftwf_malloc) (256)); }, true},
 };
 } // namespace
 
@@ -60,19 +68,22 @@ TEST (RealtimeGuard, CountsEveryKindOfAllocationOnItsOwnThreadOnly)
             {
                 while (asked.load() < i)
                     std::this_thread::yield();
-                allocatingCalls[i].second();
+                allocatingCalls[i].allocate();
                 answered.store (i);
             }
         });
 
     for (int i = 0; i < count; ++i)
     {
-        SCOPED_TRACE (allocatingCalls[i].first);
+        const auto& call = allocatingCalls[i];
+        SCOPED_TRACE (call.name);
         wispel::test::RealtimeGuard guard;
-        allocatingCalls[i].second();
+        call.allocate();
         asked.store (i);
         while (answered.load() < i)
             std::this_thread::yield();
+        if (call.alignedC && !wispel::test::RealtimeGuard::countsAlignedCAllocations())
+            continue;
         EXPECT_EQ (guard.allocations(), 1);
     }
     other.join();

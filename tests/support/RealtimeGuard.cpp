@@ -240,4 +240,9 @@ int RealtimeGuard::locks() const noexcept
 {
     return lockCount - locksAtStart;
 }
+
+bool RealtimeGuard::countsAlignedCAllocations() noexcept
+{
+    return !WISPEL_THREAD_SANITIZED;
+}
 } // namespace wispel::test

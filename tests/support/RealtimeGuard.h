@@ -13,6 +13,10 @@ public:
     int allocations() const noexcept;
     int locks() const noexcept;
 
+    // False under ThreadSanitizer, whose allocation hook is not called for posix_memalign, memalign
+    // and aligned_alloc; the plain and address-sanitized builds count those too.
+    static bool countsAlignedCAllocations() noexcept;
+
     RealtimeGuard (const RealtimeGuard&) = delete;
     RealtimeGuard& operator= (const RealtimeGuard&) = delete;
 
