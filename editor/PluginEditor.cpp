@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "analyzer/Theme.h"
+#include "art/DeviceScale.h"
 #include "art/Store.h"
 #include "editor/KnobRow.h"
 #include "family/TooltipStyle.h"
@@ -40,6 +41,9 @@ const auto listenTip = juce::String::fromUTF8 ("LISTEN \xe2\x80\x94 Band solos t
 const auto learnTip = juce::String::fromUTF8 (wispel::ui::Learn::readyTip);
 const auto drawerTip =
     juce::String::fromUTF8 ("DRAWER \xe2\x80\x94 threshold mode, latency, stereo, trims, sensitivity");
+const auto presetsTip = juce::String::fromUTF8 (
+    "PRESETS \xe2\x80\x94 24 factory starting points, named for the source they were tuned on, plus your own saved "
+    "presets; save, rename and delete yours from this menu. Your settings also live in the DAW session");
 const auto bypassTip = juce::String::fromUTF8 ("BYPASS \xe2\x80\x94 gain-matched, click-free; honest to \xc2\xb1"
                                                "0.1 dB");
 
@@ -48,6 +52,22 @@ juce::Colour lightAccentOf (juce::Colour c)
 {
     const auto raise = [] (juce::uint8 v) { return (juce::uint8)std::floor (255.0 - (255.0 - v) * 20.0 / 27.0); };
     return juce::Colour (raise (c.getRed()), raise (c.getGreen()), raise (c.getBlue()), c.getAlpha());
+}
+
+// The header as this product shows it: the compare words A, B and Copy, and the tooltips switch.
+tamsic::family::Header::Spec headerSpec()
+{
+    tamsic::family::Header::Spec spec;
+    spec.brand = "WISPEL";
+    spec.product = "DE-ESSER";
+    spec.artSet = wispel::ui::deckSet;
+    const auto tipsWidth =
+        std::ceil (tamsic::family::art::Store::get().font (13.0f, false, 0.0f).getStringWidthFloat ("Tips")) + 14.0f;
+    spec.words = {{"A", "A\nThe first of two settings to compare.", 796.0f, 28.0f, 0},
+                  {"B", "B\nThe second of two settings to compare.", 824.0f, 28.0f, 0},
+                  {"Copy", "Copy\nCopy the lit setting to the other.", 866.0f, 48.0f, 0},
+                  {"Tips", "Tooltips", 0.0f, tipsWidth, 1}};
+    return spec;
 }
 
 bool onMessageThread()
@@ -137,7 +157,22 @@ WispelAudioProcessorEditor::WispelAudioProcessorEditor (WispelAudioProcessor& p)
         processor.parameters, "bypass", *utilityBay->caps[2]);
     addAndMakeVisible (*utilityBay);
 
+    header = std::make_unique<tamsic::family::Header> (theme, headerSpec());
+    header->onStep = [this] (int delta) { stepFactoryPreset (delta); };
+    header->onPresets = [this] { showPresetMenu(); };
+    header->onWord = [this] (int word) { onCompareWord (word); };
+    header->onMark = [this]
+    {
+        if (updateNotice != nullptr)
+            updateNotice->openPanel();
+    };
+    header->onOptions = [this] { showOptionsMenu(); };
+    header->presetsKey->setTooltip (presetsTip);
+    addAndMakeVisible (*header);
+
     tooltipHost.getWindow().setStyle (tamsic::family::tooltipStyle());
+    tooltipHost.bindSwitch (*header->wordKeys[3], [this] (bool on) { onTipsSwitch (on); });
+    tooltipHost.syncSwitch();
     tooltipHost.getWindow().extraAvoids = [this] { return tooltipAvoidZones(); };
 
     presetMenu.onNameShown = [this] (const juce::String& name) { onPresetNameShown (name); };
@@ -148,7 +183,13 @@ WispelAudioProcessorEditor::WispelAudioProcessorEditor (WispelAudioProcessor& p)
     addChildComponent (inspectCard);
     inspectCard.onClose = [this] { closeInspectCard(); };
 
+    updateNotice = std::make_unique<tamsic::updates::UpdateNotice> ("Wspl", wispel::theme::light);
+    cardLook = std::make_shared<tamsic::family::UpdateCardLook> (theme);
     sheetLook = std::make_shared<tamsic::family::ShortcutSheetLook> (theme);
+    updateNotice->setLook (cardLook);
+    addAndMakeVisible (*updateNotice);
+    header->setUpdateSource ([this] { return updateNotice->markFacts(); });
+    header->setLitWord (processor.abLive.load() ? 0 : 1);
     buildShortcuts();
 
     syncStyleWord();
@@ -174,6 +215,7 @@ WispelAudioProcessorEditor::WispelAudioProcessorEditor (WispelAudioProcessor& p)
 WispelAudioProcessorEditor::~WispelAudioProcessorEditor()
 {
     stopTimer();
+    header->setUpdateSource ({});
 
     // A menu of this editor still open would outlive the look it paints with.
     for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
@@ -212,6 +254,8 @@ void WispelAudioProcessorEditor::resized()
     layout = EditorLayout::of (getWidth());
     const auto s = layout.s;
 
+    layOutHeader (getWidth());
+
     strip.setBounds (layout.strip);
     analyzer.setBounds (layout.analyzer);
 
@@ -249,7 +293,65 @@ void WispelAudioProcessorEditor::resized()
     drawer.setBounds (layout.drawer);
     inspectCard.setBounds (layout.inspectCard);
 
+    updateNotice->setBounds (getLocalBounds());
+    // This product shows an offer in the header's update mark, never as a chip.
+    updateNotice->setChipBounds ({-1000, -1000, 96, 22});
+    updateNotice->resized();
+
     rebake.prepare (wispel::ui::deckSet, getLocalBounds());
+}
+
+void WispelAudioProcessorEditor::layOutHeader (int width)
+{
+    auto& h = *header;
+    const auto t = juce::jmax ((float)width / (float)EditorLayout::designWidth, 0.1f);
+    const auto m = h.spec.minScale;
+    // Below its smallest scale the header keeps that scale on a narrower layout.
+    const auto v = m > t ? m : t;
+    const auto layoutWidth = m > t ? (float)width / m : h.baseLayout.width;
+
+    if (layoutWidth != h.spec.layout.width)
+    {
+        auto narrower = h.baseLayout;
+        const auto shift = layoutWidth - h.baseLayout.width;
+        narrower.width = layoutWidth;
+        narrower.itemsRight += shift;
+        narrower.optionsX += shift;
+        narrower.optionsBoxX += shift;
+        h.spec.layout = narrower;
+        h.resolvedScale = 0.0f;
+    }
+
+    h.scale = h.fixedScale = v;
+    if (h.resolvedScale != v)
+    {
+        h.resolve();
+        h.repaint();
+    }
+
+    bool contract = false;
+    {
+        auto& store = tamsic::family::art::Store::get();
+        const juce::ScopedLock sl (store.lock);
+        const auto* set = store.find (h.spec.artSet);
+        contract = set != nullptr && set->hasHeader && m > t;
+    }
+    // Drawn larger than the deck's header band, the header moves up to stay centred on it.
+    const auto offset = contract ? std::round ((t - v) * (h.spec.layout.rowCentre + h.geometry.rowTop)) : 0.0f;
+    if (offset != h.yOffset)
+    {
+        h.yOffset = offset;
+        h.repaint();
+    }
+
+    const auto height = juce::jmax (0, juce::roundToInt (h.geometry.height * (contract ? t : v)));
+    const juce::Rectangle<int> bounds (0, 0, width, height);
+    if (h.getBounds() == bounds)
+        h.layoutParts();
+    else
+        h.setBounds (bounds);
+
+    h.prepareLampAt (tamsic::family::art::deviceScaleOf (h));
 }
 
 void WispelAudioProcessorEditor::paint (juce::Graphics& g)
@@ -312,6 +414,8 @@ void WispelAudioProcessorEditor::timerCallback()
 
 void WispelAudioProcessorEditor::refreshFace()
 {
+    header->refreshUpdateMark();
+    header->setLitWord (processor.abLive.load() ? 0 : 1);
     if (processor.shownPreset.generation.load() != seenPresetGeneration)
         showRecordedPreset();
 }
@@ -319,6 +423,16 @@ void WispelAudioProcessorEditor::refreshFace()
 void WispelAudioProcessorEditor::setPresetName (const juce::String& name)
 {
     presetName = name;
+    header->setPresetName (name);
+}
+
+void WispelAudioProcessorEditor::onTipsSwitch (bool on)
+{
+    auto flags = header->lit;
+    if (flags.size() < 4)
+        flags.resize (4, false);
+    flags[3] = on;
+    header->syncLit (flags);
 }
 
 void WispelAudioProcessorEditor::showRecordedPreset()

@@ -16,10 +16,12 @@
 #include "editor/Learn.h"
 #include "editor/PresetActions.h"
 #include "family/ChoiceBinding.h"
+#include "family/Header.h"
 #include "family/KeyBay.h"
 #include "family/Knob.h"
 #include "family/ShortcutSheetLook.h"
 #include "family/Theme.h"
+#include "family/UpdateCardLook.h"
 #include "presets/UserPresetMenu.h"
 #include "toolkit/ControllerContext.h"
 #include "toolkit/EditorSize.h"
@@ -27,6 +29,7 @@
 #include "toolkit/ShortcutSheet.h"
 #include "toolkit/TooltipHost.h"
 #include "toolkit/glass/GlassLookAndFeel.h"
+#include "updates/UpdateNotice.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -68,7 +71,7 @@ public:
     juce::PopupMenu buildOptionsMenu();
     void showOptionsMenu();
     void stepFactoryPreset (int delta) { presetActions.step (delta); }
-    void showPresetMenu() { presetActions.showMenu (nullptr, presetName); }
+    void showPresetMenu() { presetActions.showMenu (header->presetsKey.get(), presetName); }
     void pickPresetResult (int id) { presetActions.pick (id); }
     void onCompareWord (int word) { compare.onWord (word); }
     void runLearn() { learn.run(); }
@@ -103,6 +106,7 @@ public:
     brenn5::ui::TooltipHost tooltipHost{*this, tooltipDelayMs};
     wispel::ui::EssAnalyzer analyzer{processor};
     wispel::ui::EssStrip strip{processor};
+    std::unique_ptr<tamsic::family::Header> header;
     std::unique_ptr<tamsic::family::Knob> amountKnob, rangeKnob, speedKnob, outputKnob;
     std::unique_ptr<tamsic::family::SlideKey> styleKey;
 
@@ -130,10 +134,12 @@ public:
     juce::String presetName{"Default"};
     wispel::ui::PresetActions presetActions{actionContext(), presetMenu,
                                             [this] (const auto& name) { setPresetName (name); }};
-    wispel::ui::CompareAction compare{actionContext(), {}};
+    wispel::ui::CompareAction compare{actionContext(), [this] (int word) { header->setLitWord (word); }};
     wispel::ui::Learn learn{actionContext(), [this] { return utilityBay.get(); }};
     wispel::ui::DrawerPanel drawer{processor.parameters};
     wispel::ui::InspectCard inspectCard;
+    std::unique_ptr<tamsic::updates::UpdateNotice> updateNotice;
+    std::shared_ptr<tamsic::family::UpdateCardLook> cardLook;
     std::shared_ptr<tamsic::family::ShortcutSheetLook> sheetLook;
     wispel::ui::DisplayUpdate display{processor, *this, analyzer, strip, inspectCard};
     brenn5::ui::ShortcutSet shortcuts;
@@ -151,6 +157,9 @@ private:
     void buildShortcuts();
     void onPresetNameShown (const juce::String& name);
     void recordShownPreset();
+    void onTipsSwitch (bool on);
+    // Sizes the header as resized needs it at this editor width.
+    void layOutHeader (int width);
     void closeInspectCard();
 
     wispel::ui::EditorLayout layout = wispel::ui::EditorLayout::of (wispel::ui::EditorLayout::designWidth);

@@ -57,7 +57,7 @@ juce::PopupMenu WispelAudioProcessorEditor::buildOptionsMenu()
 
 void WispelAudioProcessorEditor::showOptionsMenu()
 {
-    buildOptionsMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this));
+    buildOptionsMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (header->optionsKey.get()));
 }
 
 void WispelAudioProcessorEditor::openControllerSheet()

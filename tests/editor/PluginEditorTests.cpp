@@ -2,6 +2,7 @@
 
 #include "analyzer/Theme.h"
 #include "editor/KnobRow.h"
+#include "presets/FactoryPresets.h"
 #include "tests/support/GestureRecorder.h"
 #include "tests/support/MouseEvents.h"
 #include "toolkit/SizeFit.h"
@@ -452,4 +453,57 @@ TEST_F (Editor, UtilityKeysOpenTheDrawerAndBypass)
 
     click (*editor->utilityBay->caps[2]);
     EXPECT_LT (processor.parameters.getRawParameterValue ("bypass")->load(), 0.5f);
+}
+
+TEST_F (Editor, TheHeaderKeepsItsSmallestScaleOnNarrowWindows)
+{
+    struct Case
+    {
+        int width;
+        float scale, layoutWidth;
+        bool raised;
+    };
+    const Case cases[] = {
+        {880, 11.0f / 13.0f, 880.0f * 13.0f / 11.0f, true}, {1100, 1.0f, 1100.0f, false}, {1760, 1.6f, 1100.0f, false}};
+
+    for (const auto& c : cases)
+    {
+        editor->setSize (c.width, juce::roundToInt (c.width * 680.0 / 1100.0));
+        const auto& h = *editor->header;
+        const auto t = (float)c.width / 1100.0f;
+        EXPECT_FLOAT_EQ (h.scale, c.scale) << c.width;
+        EXPECT_FLOAT_EQ (h.fixedScale, c.scale) << c.width;
+        EXPECT_FLOAT_EQ (h.spec.layout.width, c.layoutWidth) << c.width;
+        EXPECT_FLOAT_EQ (h.spec.layout.itemsRight - h.baseLayout.itemsRight, c.layoutWidth - 1100.0f) << c.width;
+        EXPECT_EQ (h.getBounds(), juce::Rectangle<int> (0, 0, c.width, juce::roundToInt (h.geometry.height * t)))
+            << c.width;
+        // Drawn larger than the deck's band, the header moves up to stay centred on it.
+        EXPECT_EQ (h.yOffset < 0.0f, c.raised) << c.width;
+    }
+}
+
+TEST_F (Editor, TheHeaderShowsThePresetTheLiveSlotAndTheTooltipSwitch)
+{
+    const auto& h = *editor->header;
+    EXPECT_EQ (h.presetName, "Default");
+    EXPECT_TRUE (h.presetsKey->getTooltip().startsWith (juce::String::fromUTF8 ("PRESETS \xe2\x80\x94 24 factory")));
+    EXPECT_EQ (h.lit, (std::vector<bool>{true, false, false, true}));
+
+    editor->pickPresetResult (6);
+    EXPECT_EQ (h.presetName, wispel::presets::factory[5].name);
+
+    editor->onCompareWord (1);
+    EXPECT_EQ (h.lit, (std::vector<bool>{false, true, false, true}));
+    // A host restore flips the slot behind the editor's back; the next tick shows it.
+    processor.abLive = true;
+    editor->refreshFace();
+    EXPECT_EQ (h.lit, (std::vector<bool>{true, false, false, true}));
+
+    // The "Tips" word is the tooltip switch and follows the shared setting.
+    EXPECT_EQ (h.wordKeys[3]->getTitle(), "Tooltips");
+    brenn5::ui::Settings().setTooltipsEnabled (false);
+    EXPECT_FALSE (h.lit[3]);
+    EXPECT_FALSE (editor->tooltipHost.getWindow().areTipsEnabled());
+    brenn5::ui::Settings().setTooltipsEnabled (true);
+    EXPECT_TRUE (h.lit[3]);
 }

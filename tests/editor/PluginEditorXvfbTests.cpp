@@ -103,21 +103,18 @@ TEST (EditorWindow, OpensAndClosesWhileAudioPlaysAndParametersMove)
 
     for (int round = 0; round < 50; ++round)
     {
+        // One paint per round: everything opens before the message loop runs again.
         auto editor = openInWindow (processor);
-        pump (5);
-
         editor->setDrawerVisible (true);
         editor->inspectCard.show ({}, false);
         brenn5::ui::ShortcutSheet::show (*editor, editor->shortcutSheet, editor->shortcuts, editor->sheetLook);
         if (round % 2 == 1)
             editor->openControllerSheet();
 
-        juce::PopupMenu menu;
-        menu.addItem (1, "Item");
-        menu.setLookAndFeel (&editor->getLookAndFeel());
-        const juce::Component::SafePointer<WispelAudioProcessorEditor> safe (editor.get());
-        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&editor->analyzer),
-                            [safe] (int) { EXPECT_EQ (safe.getComponent(), nullptr); });
+        if (round % 2 == 0)
+            editor->showPresetMenu();
+        else
+            editor->showOptionsMenu();
         pump (5);
 
         editor.reset();
