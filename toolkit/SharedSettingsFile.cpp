@@ -111,9 +111,12 @@ SharedSettingsFile::SharedSettingsFile() : options (settingsOptions())
 {
     const auto file = getSettingsFile();
     // Without the folder there is no lock file, and without it every write fails. Another process
-    // may create the folder between JUCE's check and its mkdir, which JUCE then reports as a failure.
+    // may create the folder, or one of its parents, between JUCE's check and its mkdir, which JUCE
+    // then reports as a failure without making the folders below it: try again once they exist.
     const auto folder = file.getParentDirectory();
-    const auto folderReady = folder.createDirectory().wasOk() || folder.isDirectory();
+    bool folderReady = false;
+    for (int attempt = 0; attempt < 3 && ! folderReady; ++attempt)
+        folderReady = folder.createDirectory().wasOk() || folder.isDirectory();
     preferencesLock =
         std::make_unique<PreferencesLock> (folderReady ? juce::File (file.getFullPathName() + ".lock") : juce::File());
 }
