@@ -160,6 +160,10 @@ namespace
             return false;
 
         int depth = 0;
+        // JUCE writes an element that follows text in its parent with a line break it has not got
+        // in single-line form (a null pointer), as its properties file does with a stored tree:
+        // text and elements side by side, which nothing of ours writes, are refused.
+        bool textBefore = false;
         for (;;)
         {
             // At a '<' inside the root or at its start.
@@ -169,6 +173,7 @@ namespace
                     return false;
                 if (--depth == 0)
                     return true;
+                textBefore = false;
             }
             else if (startsWith (p, "<!--"))
             {
@@ -179,10 +184,11 @@ namespace
             {
                 if ((p = skipPast (p + 9, "]]>")) == nullptr)
                     return false;
+                textBefore = true;
             }
             else if (isNameChar (p[1]))
             {
-                if (++depth > maxOutsideXmlDepth)
+                if (textBefore || ++depth > maxOutsideXmlDepth)
                     return false;
                 bool empty = false;
                 if ((p = skipStartTag (p + 1, empty)) == nullptr)
@@ -199,6 +205,7 @@ namespace
             {
                 if (*p == '\0')
                     return false;
+                textBefore = textBefore || ! isXmlSpace (*p);
                 p = *p == '&' ? skipEntity (p) : p + 1;
                 if (p == nullptr)
                     return false;

@@ -113,6 +113,9 @@ TEST (OutsideText, RefusesDocumentTypesEntitiesAndDeepNestingButReadsWhatJuceWri
         {"a form feed inside a tag", "<A\fb=\"1\"/>", false},
         {"an unterminated comment", "<A><!-- </A>", false},
         {"an unterminated element", "<A><B/>", false},
+        {"an element after text, which JUCE cannot write on one line", "<A><B>t<C><D/></C></B></A>", false},
+        {"an element after character data", "<A><B><![CDATA[t]]><C/></B></A>", false},
+        {"text after an element", "<A><B/> t </A>", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ (brenn5::parseOutsideXml (juce::String::fromUTF8 (c.text.data(), (int)c.text.size())) != nullptr,
