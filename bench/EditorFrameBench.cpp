@@ -1,0 +1,144 @@
+#include "editor/PluginEditor.h"
+#include "tests/support/VoiceSignal.h"
+#include "tests/support/XvfbDisplay.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <ctime>
+#include <thread>
+
+// What the editor costs the message thread while audio plays: the editor in a window with JUCE's
+// software renderer, its display update running from the VBlank attachment at its 80 frames a
+// second, every repaint that causes and everything else the message loop runs for the editor.
+// An audio thread plays a voice with an ess every 0.4 s in real time. "core" is the message thread's processor
+// time over the wall time: the share of one core the editor takes. Needs a display larger than the
+// largest window, so that the size keeper leaves the size alone:
+//     xvfb-run -a -s "-screen 0 2560x1600x24" build/bench/EditorFrameBench
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int block = 480;
+constexpr double measuredSeconds = 4.0;
+
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double)t.tv_sec + (double)t.tv_nsec * 1.0e-9;
+}
+
+// Plays the signal through the processor block by block at the pace of real time.
+class RealTimeAudio
+{
+public:
+    explicit RealTimeAudio (WispelAudioProcessor& p) : processor (p), thread ([this] { run(); }) {}
+
+    ~RealTimeAudio()
+    {
+        stop = true;
+        thread.join();
+    }
+
+private:
+    void run()
+    {
+        auto signal = wispel::test::makeVoice (rate, (int)(4.0 * rate));
+        wispel::test::addBursts (signal, rate, wispel::test::regularBursts (4.0));
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer midi;
+        size_t at = 0;
+        auto next = std::chrono::steady_clock::now();
+        while (!stop)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < block; ++i)
+                    buffer.setSample (ch, i, signal[(at + (size_t)i) % signal.size()]);
+            at = (at + block) % signal.size();
+            processor.processBlock (buffer, midi);
+            next += std::chrono::microseconds ((int)(1.0e6 * block / rate));
+            std::this_thread::sleep_until (next);
+        }
+    }
+
+    WispelAudioProcessor& processor;
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
+
+// Repaints the whole editor at the display rate: the cost the held backdrops and still layers avoid.
+struct RepaintEverything : juce::Timer
+{
+    explicit RepaintEverything (juce::Component& c) : component (c) { startTimerHz (80); }
+    void timerCallback() override { component.repaint(); }
+    juce::Component& component;
+};
+
+void pump (double seconds)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+}
+
+void editorWhilePlaying (benchmark::State& state)
+{
+    const auto width = (int)state.range (0), height = (int)state.range (1);
+    const auto everything = state.range (2) != 0;
+
+    WispelAudioProcessor processor;
+    processor.prepareToPlay (rate, block);
+    auto editor = std::make_unique<WispelAudioProcessorEditor> (processor);
+    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor->setVisible (true);
+    editor->setSize (width, height);
+
+    RealTimeAudio audio (processor);
+    std::unique_ptr<RepaintEverything> repaints;
+    if (everything)
+        repaints = std::make_unique<RepaintEverything> (*editor);
+
+    // The backdrop deck renders in the background and the strip fills its history first.
+    pump (2.0);
+    if (!editor->isShowing() || editor->getWidth() != width)
+    {
+        state.SkipWithError ("the editor is not showing at its size");
+        return;
+    }
+
+    double busy = 0.0, wall = 0.0;
+    for (auto _ : state)
+    {
+        const auto cpuStart = threadSeconds();
+        const auto wallStart = juce::Time::getMillisecondCounterHiRes();
+        pump (measuredSeconds);
+        busy += threadSeconds() - cpuStart;
+        wall += (juce::Time::getMillisecondCounterHiRes() - wallStart) / 1000.0;
+    }
+
+    state.counters["core"] = benchmark::Counter (busy / wall);
+    state.counters["cuts"] = benchmark::Counter ((double)editor->strip.cuts.size());
+    repaints.reset();
+    editor.reset();
+}
+} // namespace
+
+BENCHMARK (editorWhilePlaying)
+    ->ArgNames ({"width", "height", "everything"})
+    ->Args ({1100, 680, 0})
+    ->Args ({1760, 1088, 0})
+    ->Args ({1100, 680, 1})
+    ->Args ({1760, 1088, 1})
+    ->Iterations (1)
+    ->Unit (benchmark::kSecond);
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    wispel::test::ignoreXErrors();
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
