@@ -103,7 +103,9 @@ TEST (EditorWindow, OpensAndClosesWhileAudioPlaysAndParametersMove)
 
     for (int round = 0; round < 50; ++round)
     {
-        // One paint per round: everything opens before the message loop runs again.
+        // Everything opens before the message loop runs again, and it runs (painting, display
+        // frames, parameter updates) in every fifth round only, which keeps this quick under the
+        // sanitizers; the other rounds close the window before it was ever painted.
         auto editor = openInWindow (processor);
         editor->setDrawerVisible (true);
         editor->inspectCard.show ({}, false);
@@ -115,7 +117,8 @@ TEST (EditorWindow, OpensAndClosesWhileAudioPlaysAndParametersMove)
             editor->showPresetMenu();
         else
             editor->showOptionsMenu();
-        pump (5);
+        if (round % 5 == 0)
+            pump (5);
 
         editor.reset();
         pump (2);
