@@ -1,12 +1,11 @@
 #include "editor/PluginEditor.h"
+#include "tests/support/LoopingAudio.h"
 #include "tests/support/VoiceSignal.h"
 #include "tests/support/XvfbDisplay.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <ctime>
-#include <thread>
 
 // What the editor costs the message thread while audio plays: the editor in a window with JUCE's
 // software renderer, its display update running from the VBlank attachment at its 80 frames a
@@ -28,44 +27,6 @@ double threadSeconds()
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
     return (double)t.tv_sec + (double)t.tv_nsec * 1.0e-9;
 }
-
-// Plays the signal through the processor block by block at the pace of real time.
-class RealTimeAudio
-{
-public:
-    explicit RealTimeAudio (WispelAudioProcessor& p) : processor (p), thread ([this] { run(); }) {}
-
-    ~RealTimeAudio()
-    {
-        stop = true;
-        thread.join();
-    }
-
-private:
-    void run()
-    {
-        auto signal = wispel::test::makeVoice (rate, (int)(4.0 * rate));
-        wispel::test::addBursts (signal, rate, wispel::test::regularBursts (4.0));
-        juce::AudioBuffer<float> buffer (2, block);
-        juce::MidiBuffer midi;
-        size_t at = 0;
-        auto next = std::chrono::steady_clock::now();
-        while (!stop)
-        {
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < block; ++i)
-                    buffer.setSample (ch, i, signal[(at + (size_t)i) % signal.size()]);
-            at = (at + block) % signal.size();
-            processor.processBlock (buffer, midi);
-            next += std::chrono::microseconds ((int)(1.0e6 * block / rate));
-            std::this_thread::sleep_until (next);
-        }
-    }
-
-    WispelAudioProcessor& processor;
-    std::atomic<bool> stop{false};
-    std::thread thread;
-};
 
 // Repaints the whole editor at the display rate: the cost the held backdrops and still layers avoid.
 struct RepaintEverything : juce::Timer
@@ -94,7 +55,9 @@ void editorWhilePlaying (benchmark::State& state)
     editor->setVisible (true);
     editor->setSize (width, height);
 
-    RealTimeAudio audio (processor);
+    auto voice = wispel::test::makeVoice (rate, (int)(4.0 * rate));
+    wispel::test::addBursts (voice, rate, wispel::test::regularBursts (4.0));
+    testing_support::LoopingAudio audio (processor, std::move (voice), block, rate);
     std::unique_ptr<RepaintEverything> repaints;
     if (everything)
         repaints = std::make_unique<RepaintEverything> (*editor);

@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 
+#include "tests/support/LoopingAudio.h"
 #include "tests/support/PlayThrough.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/SavePng.h"
@@ -20,45 +21,6 @@ void pump (int ms)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
 }
-
-// Plays a looped signal through the processor on a thread of its own, as a host's audio thread
-// would, until it is destroyed.
-class AudioThread
-{
-public:
-    AudioThread (WispelAudioProcessor& p, std::vector<float> signalToLoop)
-        : processor (p), signal (std::move (signalToLoop)), thread ([this] { run(); })
-    {
-    }
-
-    ~AudioThread()
-    {
-        stop = true;
-        thread.join();
-    }
-
-private:
-    void run()
-    {
-        juce::AudioBuffer<float> buffer (2, block);
-        juce::MidiBuffer midi;
-        size_t at = 0;
-        while (!stop)
-        {
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < block; ++i)
-                    buffer.setSample (ch, i, signal[(at + (size_t)i) % signal.size()]);
-            at = (at + block) % signal.size();
-            processor.processBlock (buffer, midi);
-            std::this_thread::sleep_for (std::chrono::microseconds (500));
-        }
-    }
-
-    WispelAudioProcessor& processor;
-    std::vector<float> signal;
-    std::atomic<bool> stop{false};
-    std::thread thread;
-};
 
 std::vector<float> burstSignal (double seconds)
 {
@@ -84,7 +46,7 @@ TEST (EditorWindow, OpensAndClosesWhileAudioPlaysAndParametersMove)
     wispel::test::ignoreXErrors();
     WispelAudioProcessor processor;
     processor.prepareToPlay (rate, block);
-    AudioThread audio (processor, burstSignal (1.2));
+    testing_support::LoopingAudio audio (processor, burstSignal (1.2), block);
 
     std::atomic<bool> stopAutomation{false};
     std::thread automation (
