@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analyzer/AnalyzerGeometry.h"
+#include "analyzer/ColumnCover.h"
 #include "analyzer/HeldBackdrop.h"
 #include "core/WispelAudioProcessor.h"
 #include "toolkit/GestureCoalescer.h"
@@ -11,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace wispel::ui
@@ -62,6 +65,14 @@ public:
     // -1 none, 0 low edge, 1 high edge, 2 band body.
     int zoneAt (juce::Point<float> position) const;
 
+    // Asks for a repaint of what the newest levels, ride and flash change against the last ask:
+    // the columns whose curves moved and the ride line and flash where they were and are. Every
+    // other change (band, hover, fields, size) repaints the whole pane.
+    void repaintLive();
+    // The areas repaintLive repaints, nothing when the pane's size or scale changed since the last
+    // call (the whole pane then); remembers the present levels, ride and flash as the last ask.
+    std::optional<juce::RectangleList<int>> takeLiveChanges();
+
     void paint (juce::Graphics&) override;
     void resized() override;
     void visibilityChanged() override;
@@ -103,6 +114,21 @@ public:
     std::array<brenn5::ui::GestureCoalescer, 2> coalescers;
 
 private:
+    struct LivePaths
+    {
+        juce::Path inLine, removed, outLine;
+    };
+    // What the last repaintLive asked for.
+    struct Shown
+    {
+        std::optional<ColumnCover> cover;
+        juce::Rectangle<float> ride, flash;
+        float s = 0.0f, ph = 0.0f;
+    };
+
+    LivePaths livePaths (const AnalyzerGeometry& geo) const;
+    std::optional<float> rideY (const AnalyzerGeometry& geo) const;
+    bool flashShown() const;
     void paintStill (juce::Graphics& g, float xLo, float xHi);
     void paintScales (juce::Graphics& g);
     void refreshGrid (float k);
@@ -117,6 +143,7 @@ private:
     std::array<float, numBins> binHz;
     std::vector<float> fftWork;
 
+    Shown shown;
     juce::Image gridImage;
     int gridImageWidth = 0, gridImageHeight = 0;
     float gridImageScale = 0.0f;

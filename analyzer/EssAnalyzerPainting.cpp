@@ -1,4 +1,5 @@
 #include "analyzer/AnalyzerGeometry.h"
+#include "analyzer/ColumnCover.h"
 #include "analyzer/EssAnalyzer.h"
 #include "analyzer/Theme.h"
 #include "toolkit/ApproximatelyEqual.h"
@@ -15,6 +16,9 @@ namespace
     constexpr float removedMarginDb = 0.75f;
     constexpr float rideOffsetDb = 38.0f; // the ride line sits this far below the detector's threshold
     constexpr double flashSeconds = 0.6;
+    // How far a live layer can draw beyond its path's points: half the widest stroke, a mitre of
+    // three times the thin stroke's width and a pixel of smoothing.
+    constexpr float liveReach = 6.0f;
 
     struct HzTick
     {
@@ -90,37 +94,25 @@ void EssAnalyzer::paintStill (juce::Graphics& g, float xLo, float xHi)
     g.fillRect (juce::Rectangle<float> (xLo, 0.0f, xHi - xLo, geo.ph));
 }
 
-void EssAnalyzer::paint (juce::Graphics& g)
+EssAnalyzer::LivePaths EssAnalyzer::livePaths (const AnalyzerGeometry& geo) const
 {
-    const auto geo = AnalyzerGeometry::of (*this);
-    const auto k = physicalScale (g);
-    const auto s = geo.s;
-    const auto xLo = geo.xOf (bandLoHz()), xHi = geo.xOf (bandHiHz());
-
-    refreshGrid (k);
-    backdrop.draw (*this, g, {xLo, xHi}, [this, xLo, xHi] (juce::Graphics& still) { paintStill (still, xLo, xHi); });
-
     const auto pointOf = [&geo] (const Levels& bins, int bin)
     { return juce::Point<float> (geo.binX (bin), geo.yOf (bins[(size_t)bin])); };
 
-    juce::Path inLine;
-    inLine.startNewSubPath (pointOf (inBins, 0));
-    for (int bin = 1; bin < numBins; ++bin)
-        inLine.lineTo (pointOf (inBins, bin));
-
-    auto inArea = inLine;
-    inArea.lineTo (geo.pw, geo.ph);
-    inArea.lineTo (0.0f, geo.ph);
-    inArea.closeSubPath();
-    g.setColour (theme::inSpectrum.withAlpha ((juce::uint8)0x33));
-    g.fillPath (inArea);
-    g.setColour (theme::inSpectrum.withAlpha ((juce::uint8)0x8c));
-    g.strokePath (inLine, thinStroke);
+    LivePaths paths;
+    const auto lineThrough = [&] (juce::Path& line, const Levels& bins)
+    {
+        line.startNewSubPath (pointOf (bins, 0));
+        for (int bin = 1; bin < numBins; ++bin)
+            line.lineTo (pointOf (bins, bin));
+    };
+    lineThrough (paths.inLine, inBins);
+    lineThrough (paths.outLine, outBins);
 
     // What was taken off: each run of bins where the input stands clear of the output, closed back
     // along the output to where the two meet again.
     const auto above = [this] (int bin) { return inBins[(size_t)bin] > outBins[(size_t)bin] + removedMarginDb; };
-    juce::Path removed;
+    auto& removed = paths.removed;
     const auto closeRun = [&] (int end)
     {
         for (int j = end - 1; j >= 0; --j)
@@ -151,28 +143,116 @@ void EssAnalyzer::paint (juce::Graphics& g)
     if (inRun)
         closeRun (numBins);
 
-    g.setColour (theme::removedFill.withAlpha ((juce::uint8)0x61));
-    g.fillPath (removed);
-    g.setColour (theme::removedFill.withAlpha ((juce::uint8)0x99));
-    g.strokePath (removed, juce::PathStrokeType (0.8f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    return paths;
+}
 
-    juce::Path outLine;
-    outLine.startNewSubPath (pointOf (outBins, 0));
-    for (int bin = 1; bin < numBins; ++bin)
-        outLine.lineTo (pointOf (outBins, bin));
+std::optional<float> EssAnalyzer::rideY (const AnalyzerGeometry& geo) const
+{
+    if (!(rideShownDb > -84.0f && rideShownDb < 6.0f))
+        return std::nullopt;
+    const auto yr = geo.yOf (rideShownDb - rideOffsetDb);
+    if (!(yr > 4.0f && yr < geo.ph - 4.0f))
+        return std::nullopt;
+    return yr;
+}
+
+bool EssAnalyzer::flashShown() const
+{
+    return frameTime - flashTime < flashSeconds;
+}
+
+std::optional<juce::RectangleList<int>> EssAnalyzer::takeLiveChanges()
+{
+    const auto geo = AnalyzerGeometry::of (*this);
+    const auto paths = livePaths (geo);
+    ColumnCover cover (numBins - 1, geo.pw);
+    for (const auto* path : {&paths.inLine, &paths.removed, &paths.outLine})
+        cover.addPath (*path);
+
+    // The ride line with its word, which may reach past a narrow band, and the flash under the band.
+    const auto xLo = geo.xOf (bandLoHz()), xHi = geo.xOf (bandHiHz());
+    juce::Rectangle<float> ride, flash;
+    if (const auto yr = rideY (geo))
+        ride = juce::Rectangle<float>::leftTopRightBottom (xLo, *yr - 16.0f * geo.s,
+                                                           std::max (xHi, xLo + 6.0f + 60.0f * geo.s), *yr + 3.0f);
+    if (flashShown())
+        flash = {xLo, geo.ph - 3.0f, xHi - xLo, 2.0f};
+
+    std::optional<juce::RectangleList<int>> changes;
+    if (shown.cover.has_value() && shown.cover->isLike (cover) && shown.s == geo.s && shown.ph == geo.ph)
+    {
+        changes.emplace();
+        for (const auto& area : ColumnCover::changedAreas (*shown.cover, cover, liveReach))
+            changes->add (area);
+        const auto addArea = [&changes] (const juce::Rectangle<float>& area)
+        {
+            if (!area.isEmpty())
+                changes->add (area.expanded (liveReach).getSmallestIntegerContainer());
+        };
+        if (ride != shown.ride)
+        {
+            addArea (ride);
+            addArea (shown.ride);
+        }
+        addArea (flash);
+        addArea (shown.flash);
+    }
+
+    shown = {std::move (cover), ride, flash, geo.s, geo.ph};
+    return changes;
+}
+
+void EssAnalyzer::repaintLive()
+{
+    const auto changes = takeLiveChanges();
+    if (!changes.has_value())
+    {
+        repaint();
+        return;
+    }
+    for (const auto& area : *changes)
+        repaint (area);
+}
+
+void EssAnalyzer::paint (juce::Graphics& g)
+{
+    const auto geo = AnalyzerGeometry::of (*this);
+    const auto k = physicalScale (g);
+    const auto s = geo.s;
+    const auto xLo = geo.xOf (bandLoHz()), xHi = geo.xOf (bandHiHz());
+
+    refreshGrid (k);
+    backdrop.draw (*this, g, {xLo, xHi}, [this, xLo, xHi] (juce::Graphics& still) { paintStill (still, xLo, xHi); });
+
+    const auto paths = livePaths (geo);
+
+    auto inArea = paths.inLine;
+    inArea.lineTo (geo.pw, geo.ph);
+    inArea.lineTo (0.0f, geo.ph);
+    inArea.closeSubPath();
+    g.setColour (theme::inSpectrum.withAlpha ((juce::uint8)0x33));
+    g.fillPath (inArea);
+    g.setColour (theme::inSpectrum.withAlpha ((juce::uint8)0x8c));
+    g.strokePath (paths.inLine, thinStroke);
+
+    g.setColour (theme::removedFill.withAlpha ((juce::uint8)0x61));
+    g.fillPath (paths.removed);
+    g.setColour (theme::removedFill.withAlpha ((juce::uint8)0x99));
+    g.strokePath (paths.removed,
+                  juce::PathStrokeType (0.8f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+
     g.setColour (theme::outSpectrum.withAlpha ((juce::uint8)0x29));
-    g.strokePath (outLine, juce::PathStrokeType (4.5f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+    g.strokePath (paths.outLine, juce::PathStrokeType (4.5f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
     g.setColour (theme::outSpectrum);
-    g.strokePath (outLine, juce::PathStrokeType (1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+    g.strokePath (paths.outLine, juce::PathStrokeType (1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
 
     g.setColour (theme::paneHairline);
     g.drawLine (xLo, 0.0f, xLo, geo.ph, 1.0f);
     g.drawLine (xHi, 0.0f, xHi, geo.ph, 1.0f);
 
-    if (rideShownDb > -84.0f && rideShownDb < 6.0f)
+    if (const auto rideAt = rideY (geo))
     {
-        const auto yr = geo.yOf (rideShownDb - rideOffsetDb);
-        if (yr > 4.0f && yr < geo.ph - 4.0f)
+        const auto yr = *rideAt;
         {
             g.setColour (theme::ridePaint.withAlpha ((juce::uint8)0x47));
             g.drawLine (xLo, yr + 1.5f, xHi, yr + 1.5f, 3.0f);
@@ -185,7 +265,7 @@ void EssAnalyzer::paint (juce::Graphics& g)
     }
 
     const auto sinceFlash = frameTime - flashTime;
-    if (sinceFlash < flashSeconds)
+    if (flashShown())
     {
         const auto left = 1.0 - sinceFlash / flashSeconds;
         g.setColour (withAlphaByte (theme::light, (float)(0.55 * left * left)));

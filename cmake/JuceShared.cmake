@@ -64,3 +64,6 @@ if (WISPEL_SANITIZE MATCHES "undefined")
     # types on purpose; undefined-behaviour checks are for our code.
     target_compile_options (wispel_juce PRIVATE -fno-sanitize=undefined)
 endif()
+
+# The software renderer's pixel loops draw the editor's live panes every frame.
+target_compile_options (wispel_juce PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O3>)

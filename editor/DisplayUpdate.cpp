@@ -92,11 +92,11 @@ void DisplayUpdate::onDisplayFrame (double timestamp)
         analyzer.seenEpoch = header.epoch;
         analyzer.seenHead = header.head;
         analyzer.flashTime = header.head != 0 ? now : -10.0;
-        analyzer.repaint();
+        analyzer.repaintLive();
     }
     else if (analyzerChanged || now - analyzer.flashTime < flashSeconds)
     {
-        analyzer.repaint();
+        analyzer.repaintLive();
     }
 
     // The strip.
