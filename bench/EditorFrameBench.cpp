@@ -8,11 +8,12 @@
 #include <ctime>
 
 // What the editor costs the message thread while audio plays: the editor in a window with JUCE's
-// software renderer, its display update running from the VBlank attachment at its 80 frames a
-// second, every repaint that causes and everything else the message loop runs for the editor.
-// An audio thread plays a voice with an ess every 0.4 s in real time. "core" is the message thread's processor
-// time over the wall time: the share of one core the editor takes. Needs a display larger than the
-// largest window, so that the size keeper leaves the size alone:
+// software renderer, its display update running from the VBlank attachment (at most 80 frames a
+// second; Xvfb refreshes at 100 Hz, so there it runs on every second refresh), every repaint that
+// causes and everything else the message loop runs for the editor. An audio thread plays a voice
+// with an ess every 0.4 s in real time. "core" is the message thread's processor time over the
+// wall time: the share of one core the editor takes; "ms/frame" the same per display update.
+// Needs a display larger than the largest window, so that the size keeper leaves the size alone:
 //     xvfb-run -a -s "-screen 0 2560x1600x24" build/bench/EditorFrameBench
 
 namespace
@@ -70,6 +71,17 @@ void editorWhilePlaying (benchmark::State& state)
         return;
     }
 
+    // Counts the display update's runs: each one sets its last run time.
+    int frames = 0;
+    auto seen = editor->display.lastFrameRun;
+    juce::VBlankAttachment frameCounter (editor.get(),
+                                         [&]
+                                         {
+                                             if (editor->display.lastFrameRun != seen)
+                                                 ++frames;
+                                             seen = editor->display.lastFrameRun;
+                                         });
+
     double busy = 0.0, wall = 0.0;
     for (auto _ : state)
     {
@@ -81,6 +93,8 @@ void editorWhilePlaying (benchmark::State& state)
     }
 
     state.counters["core"] = benchmark::Counter (busy / wall);
+    state.counters["frames/s"] = benchmark::Counter ((double)frames / wall);
+    state.counters["ms/frame"] = benchmark::Counter (frames > 0 ? 1000.0 * busy / frames : 0.0);
     state.counters["cuts"] = benchmark::Counter ((double)editor->strip.cuts.size());
     repaints.reset();
     editor.reset();

@@ -61,10 +61,10 @@ float DisplayUpdate::parameterValue (int index) const
 
 void DisplayUpdate::onDisplayFrame (double timestamp)
 {
-    if (!editor.isShowing())
-        return;
-
+    // The rate comes first: asking whether a window is showing asks the window system.
     if (lastFrameRun >= 0.0 && timestamp - lastFrameRun < frameInterval)
+        return;
+    if (!editor.isShowing())
         return;
     lastFrameRun = timestamp;
 
