@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "analyzer/Theme.h"
+#include "presets/FactoryPresets.h"
 #include "tests/support/GestureRecorder.h"
 #include "tests/support/ScopedSettingsHome.h"
 
@@ -302,4 +303,44 @@ TEST_F (EditorKeys, LearnControllerOnAmountOpensTheSheetArmedForIt)
     EXPECT_TRUE (editor->controllerSheet->isVisible());
     EXPECT_EQ (processor.midiLearn.armedParameter, "amount");
     EXPECT_EQ (processor.midiLearn.status, tamsic::midi::MidiLearn::listening);
+}
+
+TEST_F (EditorKeys, TooltipsChosenInOneEditorReachEveryEditorAndTheirTipsWords)
+{
+    WispelAudioProcessor otherProcessor;
+    WispelAudioProcessorEditor other (otherProcessor);
+
+    for (const auto on : {false, true})
+    {
+        choose ("Show tooltips");
+        for (auto* e : {editor.get(), &other})
+        {
+            EXPECT_EQ (e->tooltipHost.getWindow().areTipsEnabled(), on);
+            // The header's "Tips" word is the switch and lights with it.
+            EXPECT_EQ (e->header->lit[3], on);
+            EXPECT_EQ (e->header->wordKeys[3]->getToggleState(), on);
+        }
+    }
+}
+
+TEST_F (EditorKeys, AHostRestoreShowsItsPresetAndLiveSlotWithinOneTick)
+{
+    // A session saved with slot B live and a factory preset shown.
+    WispelAudioProcessor saved;
+    {
+        WispelAudioProcessorEditor savedEditor (saved);
+        savedEditor.onCompareWord (1);
+        savedEditor.pickPresetResult (9 + 1);
+    }
+    ASSERT_FALSE (saved.abLive.load());
+    juce::MemoryBlock state;
+    saved.getStateInformation (state);
+
+    ASSERT_EQ (editor->header->presetName, "Default");
+    ASSERT_TRUE (editor->header->lit[0]);
+    processor.setStateInformation (state.getData(), (int)state.getSize());
+    editor->refreshFace();
+    EXPECT_EQ (editor->header->presetName, juce::String (wispel::presets::factory[9].name));
+    EXPECT_FALSE (editor->header->lit[0]);
+    EXPECT_TRUE (editor->header->lit[1]);
 }

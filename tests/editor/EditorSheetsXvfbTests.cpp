@@ -86,7 +86,8 @@ TEST_F (OnScreen, TypingIntoAValueBoxIsNoShortcut)
     EXPECT_EQ (processor.parameters.getRawParameterValue ("bypass")->load(), 0.0f);
 }
 
-// The options menu paints in the editor's look, and closing the editor takes the open menu with it.
+// The header's options key opens the menu in the editor's look, and closing the editor takes the
+// open menu with it.
 TEST_F (OnScreen, TheOptionsMenuWearsTheEditorsLookAndGoesWithIt)
 {
     const auto menuWindows = [this]
@@ -101,7 +102,7 @@ TEST_F (OnScreen, TheOptionsMenuWearsTheEditorsLookAndGoesWithIt)
         return n;
     };
 
-    editor->showOptionsMenu();
+    editor->header->optionsKey->triggerClick();
     EXPECT_TRUE (testing_support::pumpUntil ([&] { return menuWindows() == 1; }));
 
     editor.reset();
