@@ -132,7 +132,8 @@ public:
     //==============================================================================================
     // Fitting
 
-    // Recomputes `geometry` from the spec, the art set, the texts and the current scale.
+    // Recomputes `geometry` from the header's description, the art set, the texts and the current
+    // scale.
     void resolve();
     // Sets the pixel bounds of every key from `geometry`.
     void layoutParts();
