@@ -304,53 +304,7 @@ void WispelAudioProcessorEditor::resized()
 void WispelAudioProcessorEditor::layOutHeader (int width)
 {
     auto& h = *header;
-    const auto t = juce::jmax ((float)width / (float)EditorLayout::designWidth, 0.1f);
-    const auto m = h.spec.minScale;
-    // Below its smallest scale the header keeps that scale on a narrower layout.
-    const auto v = m > t ? m : t;
-    const auto layoutWidth = m > t ? (float)width / m : h.baseLayout.width;
-
-    if (layoutWidth != h.spec.layout.width)
-    {
-        auto narrower = h.baseLayout;
-        const auto shift = layoutWidth - h.baseLayout.width;
-        narrower.width = layoutWidth;
-        narrower.itemsRight += shift;
-        narrower.optionsX += shift;
-        narrower.optionsBoxX += shift;
-        h.spec.layout = narrower;
-        h.resolvedScale = 0.0f;
-    }
-
-    h.scale = h.fixedScale = v;
-    if (h.resolvedScale != v)
-    {
-        h.resolve();
-        h.repaint();
-    }
-
-    bool contract = false;
-    {
-        auto& store = tamsic::family::art::Store::get();
-        const juce::ScopedLock sl (store.lock);
-        const auto* set = store.find (h.spec.artSet);
-        contract = set != nullptr && set->hasHeader && m > t;
-    }
-    // Drawn larger than the deck's header band, the header moves up to stay centred on it.
-    const auto offset = contract ? std::round ((t - v) * (h.spec.layout.rowCentre + h.geometry.rowTop)) : 0.0f;
-    if (offset != h.yOffset)
-    {
-        h.yOffset = offset;
-        h.repaint();
-    }
-
-    const auto height = juce::jmax (0, juce::roundToInt (h.geometry.height * (contract ? t : v)));
-    const juce::Rectangle<int> bounds (0, 0, width, height);
-    if (h.getBounds() == bounds)
-        h.layoutParts();
-    else
-        h.setBounds (bounds);
-
+    h.placeAcross (width, (float)EditorLayout::designWidth);
     h.prepareLampAt (tamsic::family::art::deviceScaleOf (h));
 }
 

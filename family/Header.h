@@ -135,6 +135,10 @@ public:
     // Recomputes `geometry` from the header's description, the art set, the texts and the current
     // scale.
     void resolve();
+    // Scales and sizes the header across the top of an editor `width` pixels wide whose layout is
+    // designed at `designWidth`. Below its smallest scale the header keeps that scale on a
+    // narrower layout and moves up to stay centred on the deck's header band.
+    void placeAcross (int width, float designWidth);
     // Sets the pixel bounds of every key from `geometry`.
     void layoutParts();
     // The pixels to repaint for item `index` (its word and lit bar); empty for no such item.
@@ -174,13 +178,13 @@ public:
     Spec spec;
 
     Geometry geometry;
-    // The editor's layout sets scale, fixedScale (above 0 freezes scale) and yOffset (pixels that
+    // placeAcross sets scale, fixedScale (above 0 freezes scale) and yOffset (pixels that
     // everything is painted lower by) on every resize.
     float scale = 1.0f;
     float fixedScale = 0.0f;
     float resolvedScale = 0.0f;
     float yOffset = 0.0f;
-    // The layout as built, never changed; the editor derives narrower layouts from it.
+    // The layout as built, never changed; placeAcross derives narrower layouts from it.
     const HeaderLayout baseLayout;
 
     juce::String presetName;

@@ -101,6 +101,55 @@ juce::Rectangle<int> Header::toPixels (juce::Rectangle<float> r) const
 }
 
 //==================================================================================================
+void Header::placeAcross (int width, float designWidth)
+{
+    const auto t = juce::jmax ((float)width / designWidth, 0.1f);
+    const auto m = spec.minScale;
+    const auto v = m > t ? m : t;
+    const auto layoutWidth = m > t ? (float)width / m : baseLayout.width;
+
+    if (layoutWidth != spec.layout.width)
+    {
+        auto narrower = baseLayout;
+        const auto shift = layoutWidth - baseLayout.width;
+        narrower.width = layoutWidth;
+        narrower.itemsRight += shift;
+        narrower.optionsX += shift;
+        narrower.optionsBoxX += shift;
+        spec.layout = narrower;
+        resolvedScale = 0.0f;
+    }
+
+    scale = fixedScale = v;
+    if (resolvedScale != v)
+    {
+        resolve();
+        repaint();
+    }
+
+    bool contract = false;
+    {
+        auto& store = art::Store::get();
+        const juce::ScopedLock sl (store.lock);
+        const auto* set = store.find (spec.artSet);
+        contract = set != nullptr && set->hasHeader && m > t;
+    }
+    // Drawn larger than the deck's header band, the header moves up to stay centred on it.
+    const auto offset = contract ? std::round ((t - v) * (spec.layout.rowCentre + geometry.rowTop)) : 0.0f;
+    if (offset != yOffset)
+    {
+        yOffset = offset;
+        repaint();
+    }
+
+    const auto height = juce::jmax (0, juce::roundToInt (geometry.height * (contract ? t : v)));
+    const juce::Rectangle<int> bounds (0, 0, width, height);
+    if (getBounds() == bounds)
+        layoutParts();
+    else
+        setBounds (bounds);
+}
+
 void Header::resolve()
 {
     const auto& l = spec.layout;

@@ -38,45 +38,9 @@ inline tamsic::updates::UpdateFacts offer (const juce::String& latest)
     return facts;
 }
 
-// Sizes the header inside an editor `width` pixels wide as the editor's layout does: below the
-// smallest scale the header keeps that scale on a narrower layout and moves up to stay centred on
-// the deck's header band.
+// Sizes the header inside an editor `width` pixels wide as the product's editor does.
 inline void placeInEditor (tamsic::family::Header& header, int width)
 {
-    const auto t = juce::jmax ((float)width / 1100.0f, 0.1f);
-    const auto m = header.spec.minScale;
-    const auto v = m > t ? m : t;
-    const auto layoutWidth = m > t ? (float)width / m : header.baseLayout.width;
-
-    if (layoutWidth != header.spec.layout.width)
-    {
-        auto layout = header.baseLayout;
-        const auto shift = layoutWidth - header.baseLayout.width;
-        layout.width = layoutWidth;
-        layout.itemsRight += shift;
-        layout.optionsX += shift;
-        layout.optionsBoxX += shift;
-        header.spec.layout = layout;
-        header.resolvedScale = 0.0f;
-    }
-
-    header.scale = header.fixedScale = v;
-    if (header.resolvedScale != v)
-        header.resolve();
-
-    bool contract = false;
-    {
-        auto& store = tamsic::family::art::Store::get();
-        const juce::ScopedLock sl (store.lock);
-        const auto* set = store.find (header.spec.artSet);
-        contract = set != nullptr && set->hasHeader && m > t;
-    }
-    header.yOffset = contract ? std::round ((t - v) * (header.spec.layout.rowCentre + header.geometry.rowTop)) : 0.0f;
-
-    const auto height = juce::jmax (0, juce::roundToInt (header.geometry.height * (contract ? t : v)));
-    if (header.getBounds() == juce::Rectangle<int> (0, 0, width, height))
-        header.layoutParts();
-    else
-        header.setBounds (0, 0, width, height);
+    header.placeAcross (width, 1100.0f);
 }
 } // namespace testing_support
