@@ -34,34 +34,9 @@ ColumnCover::ColumnCover (int numColumns, float plotWidth)
 
 void ColumnCover::addPath (const juce::Path& path)
 {
-    juce::Path::Iterator it (path);
-    juce::Point<float> start, at;
+    juce::PathFlatteningIterator it (path);
     while (it.next())
-    {
-        switch (it.elementType)
-        {
-        case juce::Path::Iterator::startNewSubPath:
-            start = at = {it.x1, it.y1};
-            break;
-        case juce::Path::Iterator::lineTo:
-            addSegment (at, {it.x1, it.y1});
-            at = {it.x1, it.y1};
-            break;
-        case juce::Path::Iterator::closePath:
-            addSegment (at, start);
-            at = start;
-            break;
-        case juce::Path::Iterator::quadraticTo:
-        case juce::Path::Iterator::cubicTo:
-            // The live layers are polylines; a curve counts by its end points and control points.
-            addSegment (at, {it.x1, it.y1});
-            addSegment ({it.x1, it.y1}, {it.x2, it.y2});
-            at = it.elementType == juce::Path::Iterator::cubicTo ? juce::Point<float> (it.x3, it.y3)
-                                                                 : juce::Point<float> (it.x2, it.y2);
-            addSegment ({it.x2, it.y2}, at);
-            break;
-        }
-    }
+        addSegment ({it.x1, it.y1}, {it.x2, it.y2});
 }
 
 void ColumnCover::addSegment (juce::Point<float> a, juce::Point<float> b)

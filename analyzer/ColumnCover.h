@@ -16,7 +16,8 @@ class ColumnCover
 public:
     ColumnCover (int numColumns, float plotWidth);
 
-    // Every straight segment of the path (sub-path closes included) counts in the columns it spans.
+    // Every segment of the path, flattened, with the lines that close its sub-paths, counts in the
+    // columns it spans.
     void addPath (const juce::Path& path);
     void addSegment (juce::Point<float> a, juce::Point<float> b);
 

@@ -41,6 +41,18 @@ namespace
 
     const juce::PathStrokeType thinStroke (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
 
+    // Where the ride line's word is written, which reaches past a narrow band.
+    juce::Rectangle<float> rideWordArea (float xLo, float yr, float s)
+    {
+        return {xLo + 6.0f, yr - 16.0f * s, 60.0f * s, 14.0f * s};
+    }
+
+    // The strip under the band that flashes for a new ess.
+    juce::Rectangle<float> flashArea (const AnalyzerGeometry& geo, float xLo, float xHi)
+    {
+        return {xLo, geo.ph - 3.0f, xHi - xLo, 2.0f};
+    }
+
     juce::String edgeText (float hz)
     {
         return hz >= 1000.0f ? juce::String (hz / 1000.0f, 1) + "k" : juce::String ((int)hz);
@@ -169,14 +181,13 @@ std::optional<juce::RectangleList<int>> EssAnalyzer::takeLiveChanges()
     for (const auto* path : {&paths.inLine, &paths.removed, &paths.outLine})
         cover.addPath (*path);
 
-    // The ride line with its word, which may reach past a narrow band, and the flash under the band.
+    // The ride line (its two strokes span 3 px below it) with its word, and the flash.
     const auto xLo = geo.xOf (bandLoHz()), xHi = geo.xOf (bandHiHz());
     juce::Rectangle<float> ride, flash;
     if (const auto yr = rideY (geo))
-        ride = juce::Rectangle<float>::leftTopRightBottom (xLo, *yr - 16.0f * geo.s,
-                                                           std::max (xHi, xLo + 6.0f + 60.0f * geo.s), *yr + 3.0f);
+        ride = juce::Rectangle<float> (xLo, *yr, xHi - xLo, 3.0f).getUnion (rideWordArea (xLo, *yr, geo.s));
     if (flashShown())
-        flash = {xLo, geo.ph - 3.0f, xHi - xLo, 2.0f};
+        flash = flashArea (geo, xLo, xHi);
 
     std::optional<juce::RectangleList<int>> changes;
     if (shown.cover.has_value() && shown.cover->isLike (cover) && shown.s == geo.s && shown.ph == geo.ph)
@@ -253,15 +264,12 @@ void EssAnalyzer::paint (juce::Graphics& g)
     if (const auto rideAt = rideY (geo))
     {
         const auto yr = *rideAt;
-        {
-            g.setColour (theme::ridePaint.withAlpha ((juce::uint8)0x47));
-            g.drawLine (xLo, yr + 1.5f, xHi, yr + 1.5f, 3.0f);
-            g.setColour (theme::ridePaint);
-            g.drawLine (xLo, yr, xHi, yr, 1.2f);
-            g.setFont (brenn5::brandFont (11.0f * s, true).withExtraKerningFactor (0.12f));
-            g.drawText ("RIDE", juce::Rectangle<float> (xLo + 6.0f, yr - 16.0f * s, 60.0f * s, 14.0f * s),
-                        juce::Justification::centredLeft, true);
-        }
+        g.setColour (theme::ridePaint.withAlpha ((juce::uint8)0x47));
+        g.drawLine (xLo, yr + 1.5f, xHi, yr + 1.5f, 3.0f);
+        g.setColour (theme::ridePaint);
+        g.drawLine (xLo, yr, xHi, yr, 1.2f);
+        g.setFont (brenn5::brandFont (11.0f * s, true).withExtraKerningFactor (0.12f));
+        g.drawText ("RIDE", rideWordArea (xLo, yr, s), juce::Justification::centredLeft, true);
     }
 
     const auto sinceFlash = frameTime - flashTime;
@@ -269,7 +277,7 @@ void EssAnalyzer::paint (juce::Graphics& g)
     {
         const auto left = 1.0 - sinceFlash / flashSeconds;
         g.setColour (withAlphaByte (theme::light, (float)(0.55 * left * left)));
-        g.fillRect (juce::Rectangle<float> (xLo, geo.ph - 3.0f, xHi - xLo, 2.0f));
+        g.fillRect (flashArea (geo, xLo, xHi));
     }
 
     const auto bodyActive = dragZone == 2 || hoverZone == 2;
