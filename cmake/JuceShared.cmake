@@ -67,3 +67,7 @@ endif()
 
 # The software renderer's pixel loops draw the editor's live panes every frame.
 target_compile_options (wispel_juce PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O3>)
+
+# Line tables are enough to read JUCE's frames in a stack trace; its full debug information would
+# be copied into every binary.
+target_compile_options (wispel_juce PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
