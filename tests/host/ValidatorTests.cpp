@@ -253,12 +253,13 @@ TEST_P (Validated, StateCallsWhileAudioRunsAndRestoresEveryParameter)
     plugin->prepareToPlay (48000.0, 64);
 
     std::atomic<bool> done{false}, bad{false};
+    std::atomic<int> blocks{0};
     std::thread audio ([&]
     {
         const auto in = stereo (voice (48000.0, 0.5, true), 0.5f);
         while (!done.load())
         {
-            const auto out = run (*plugin, in, 64);
+            const auto out = run (*plugin, in, 64, [&] (size_t) { ++blocks; });
             bad = bad || firstBadSample (out[0], 4.0f) != -1;
         }
     });
@@ -280,7 +281,10 @@ TEST_P (Validated, StateCallsWhileAudioRunsAndRestoresEveryParameter)
             p->setValueNotifyingHost (v);
             expected.push_back (v);
         }
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        // The formats hand new values to the plug-in in its next block: save only after two have run,
+        // however long a loaded machine keeps the audio thread waiting.
+        for (const auto target = blocks.load() + 2; blocks.load() < target;)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
         plugin->getStateInformation (saved);
         plugin->setStateInformation (saved.getData(), (int)saved.getSize());
     }
