@@ -251,6 +251,16 @@ void WispelAudioProcessor::switchPaths (int listen) noexcept
 
 void WispelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    render (buffer, false);
+}
+
+void WispelAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    render (buffer, true);
+}
+
+void WispelAudioProcessor::render (juce::AudioBuffer<float>& buffer, bool hostBypassed) noexcept
+{
     juce::ScopedNoDenormals noDenormals;
     const auto numIn = getTotalNumInputChannels();
     const auto numOut = getTotalNumOutputChannels();
@@ -265,7 +275,8 @@ void WispelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
 
     outputGain.setTargetValue (decibelsToGain (raw.output->load (std::memory_order_relaxed)));
-    wetMix.setTargetValue (raw.bypass->load (std::memory_order_relaxed) > 0.5f ? 0.0f : 1.0f);
+    const auto bypassed = hostBypassed || raw.bypass->load (std::memory_order_relaxed) > 0.5f;
+    wetMix.setTargetValue (bypassed ? 0.0f : 1.0f);
 
     takeSnapshot();
     switchPaths (juce::jlimit (0, 3, (int)raw.listen->load (std::memory_order_relaxed)));
@@ -706,8 +717,22 @@ void WispelAudioProcessor::parameterChanged (const juce::String& parameterID, fl
 
 void WispelAudioProcessor::timerCallback()
 {
+    if (!valuesAnnounced)
+        announceValues();
     if (latencyChangePending.exchange (false, std::memory_order_acquire))
         updateLatency();
+}
+
+void WispelAudioProcessor::announceValues()
+{
+    // JUCE's LV2 client tells the host a value only when it changes, so a host that shows the
+    // plug-in's properties would read 0 for each until then: every value is told once, through the
+    // client's own notifications, which its next run call sends.
+    valuesAnnounced = true;
+    if (wrapperType != wrapperType_LV2)
+        return;
+    for (auto* parameter : juce::AudioProcessor::getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 void WispelAudioProcessor::updateLatency()

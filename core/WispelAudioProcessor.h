@@ -38,13 +38,23 @@ public:
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    // The host switched the plug-in off without a bypass parameter (the LV2's enabled port): the
+    // same gain-matched, latency-keeping bypass as the "bypass" parameter.
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
 
     double getTailLengthSeconds() const override { return 0.05; }
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
     bool isMidiEffect() const override { return false; }
-    juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParameter; }
+    // JUCE's LV2 client writes a named bypass parameter from its enabled port on every block, on the
+    // audio thread, undoing the plug-in's own Bypass: the LV2 names none and takes the enabled port
+    // through processBlockBypassed instead.
+    juce::AudioProcessorParameter* getBypassParameter() const override
+    {
+        return wrapperType == wrapperType_LV2 ? nullptr : bypassParameter;
+    }
 
     // Defined with the editor, in the editor library: every binary that holds the processor links it.
     juce::AudioProcessorEditor* createEditor() override;
@@ -53,7 +63,8 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    // A host lists the one program by this name; an empty one shows as a blank menu entry.
+    const juce::String getProgramName (int) override { return "Default"; }
     void changeProgramName (int, const juce::String&) override {}
 
     void getStateInformation (juce::MemoryBlock& destData) override;
@@ -133,6 +144,8 @@ private:
 
     void takeSnapshot() noexcept;
     void switchPaths (int listen) noexcept;
+    void render (juce::AudioBuffer<float>& buffer, bool hostBypassed) noexcept;
+    void announceValues();
     void processPiece (juce::AudioBuffer<float>& buffer, int start, int numSamples, int numChannels, bool inputIsClear,
                        int listen, bool dryIsPrecise) noexcept;
     void processChunk (float* left, float* right, int count, float* removedLeft, float* removedRight) noexcept;
@@ -182,6 +195,7 @@ private:
     // Set by the latency listener on any thread, polled by the message thread: posting a message
     // from the audio thread would take a lock.
     std::atomic<bool> latencyChangePending{false};
+    bool valuesAnnounced = false; // message thread
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WispelAudioProcessor)
 };
