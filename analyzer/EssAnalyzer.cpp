@@ -193,9 +193,13 @@ bool EssAnalyzer::drainAndTransform (WispelAudioProcessor::DisplayTap& ring, std
         changed = changed || std::abs (next - old) > riseThresholdDb;
     }
 
+    // The neighbour smoothing calms noise by filling its dips, but never takes a bin below its own
+    // level: averaged in dB against the empty floor beside it, a lone tone would lose about half its
+    // level and read 20 to 40 dB low.
     const auto before = bins;
     for (int k = 1; k < numBins - 1; ++k)
-        bins[(size_t)k] = 0.25f * before[(size_t)k - 1] + 0.5f * before[(size_t)k] + 0.25f * before[(size_t)k + 1];
+        bins[(size_t)k] = std::max (before[(size_t)k], 0.25f * before[(size_t)k - 1] + 0.5f * before[(size_t)k] +
+                                                           0.25f * before[(size_t)k + 1]);
 
     return changed;
 }
