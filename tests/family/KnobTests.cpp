@@ -39,8 +39,6 @@ struct KnobFixture : ::testing::Test
         knob = std::make_unique<Knob> (processor.state, id, Theme(), specOf (px));
         parent.addAndMakeVisible (*knob);
         knob->setBounds (Knob::boundsFor (knob->spec, knob->theme, {150.0f, 150.0f}, 1.0f));
-        // Plain absolute dragging: velocity mode needs a real mouse to hide and warp.
-        knob->slider.setVelocityBasedMode (false);
         events.clear();
         return *knob;
     }
