@@ -7,7 +7,7 @@ namespace wispel::ui
 void BandValueEntry::setTextScale (float newScale)
 {
     scale = newScale;
-    editor.setFont (brenn5::brandFont (14.0f * scale, false));
+    setEditorFont (brenn5::brandFont (14.0f * scale, false));
     resized();
     repaint();
 }

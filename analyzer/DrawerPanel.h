@@ -32,10 +32,9 @@ public:
 
     brenn5::glass::SegmentSelector thresholdSelector, latencySelector, detectSelector;
     ExactKnob offsetKnob, absThresholdKnob, linkKnob, attackKnob, releaseKnob, senseKnob;
-
-private:
     std::array<ExactKnob*, 6> knobs();
 
+private:
     // The modes as the attachments last reported them (choice indices).
     float thresholdMode = 0.0f;
     float style = 2.0f;

@@ -57,6 +57,8 @@ EssAnalyzer::EssAnalyzer (WispelAudioProcessor& p)
         binHz[(size_t)k] = AnalyzerGeometry::lowestHz * std::pow (axisRatio, (float)k / (float)(numBins - 1));
 
     setWantsKeyboardFocus (true);
+    setTitle ("Ess analyzer");
+    setDescription ("Input and output spectra; removed energy shaded; band pane and ride line");
 
     const std::array<juce::RangedAudioParameter*, 2> parameters{&loParameter, &hiParameter};
     const std::array<const char*, 2> names{"LOW EDGE", "HIGH EDGE"};

@@ -383,6 +383,10 @@ bool EssAnalyzer::keyPressed (const juce::KeyPress& key)
 
     if (key.isKeyCode (juce::KeyPress::returnKey))
     {
+        // Escape hides the fields but keeps the selection for the arrows: the field to type into is
+        // shown again first.
+        showFields (true);
+        layoutEntries();
         if (auto& field = entries[keyZone == 1 ? 1u : 0u])
             field->beginEdit();
         return true;

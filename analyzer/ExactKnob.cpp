@@ -60,8 +60,7 @@ ExactKnob::ExactKnob (juce::AudioProcessorValueTreeState& state, const juce::Str
     feel.resetValue = resetValue;
     slider.feel = feel;
     // Velocity dragging whatever keys are held.
-    slider.setVelocityModeParameters (0.85, 1, 0.05, false,
-                                      (M::Flags) (M::ctrlModifier | M::altModifier | M::commandModifier));
+    slider.setVelocityModeParameters (0.85, 1, 0.05, false, brenn5::ui::velocitySwapModifiers);
     slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
 
     valueBox.captionOnTop = false;

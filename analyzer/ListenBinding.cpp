@@ -7,9 +7,11 @@ namespace wispel::ui
 
 namespace
 {
+    // Ctrl means nothing else on a listen key, so it makes no click on any platform, not only on
+    // macOS, where it is the secondary click.
     bool isSecondary (const juce::ModifierKeys& mods)
     {
-        return mods.isPopupMenu();
+        return mods.isCtrlDown() || mods.isRightButtonDown();
     }
 } // namespace
 
@@ -80,11 +82,17 @@ void ListenBinding::refreshKeys()
 void ListenBinding::mouseDown (const juce::MouseEvent& e)
 {
     const auto i = keyIndexOf (e.eventComponent);
-    const auto plainLeft = e.mods.isLeftButtonDown() && !isSecondary (e.mods);
-    if (i < 0 || activeKey >= 0 || !plainLeft || !e.eventComponent->isEnabled())
+    const auto left = e.mods.isLeftButtonDown() && !e.mods.isRightButtonDown();
+    if (i < 0 || activeKey >= 0 || !left || !e.eventComponent->isEnabled())
         return;
 
-    activeKey = pressedKey = i;
+    // Off macOS the key itself still clicks on a Ctrl press; holding on to the press lets its
+    // release overrule that click.
+    pressedKey = i;
+    if (isSecondary (e.mods))
+        return;
+
+    activeKey = i;
     pressTime = e.eventTime.toMilliseconds();
     run ([i] (ListenGesture& g) { g.press (i + 1); });
 }

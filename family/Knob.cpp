@@ -78,9 +78,7 @@ Knob::Knob (juce::AudioProcessorValueTreeState& state, const juce::String& param
     const auto feel = feelFor (spec, parameter);
     brenn5::ui::configureRotary (slider, caption, feel.resetValue, feel.resetEnabled);
     slider.feel = feel;
-    using M = juce::ModifierKeys;
-    slider.setVelocityModeParameters (0.85, 1, 0.05, false,
-                                      (M::Flags) (M::ctrlModifier | M::altModifier | M::commandModifier));
+    slider.setVelocityModeParameters (0.85, 1, 0.05, false, brenn5::ui::velocitySwapModifiers);
     slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
     slider.setTooltip (spec.tooltip.isNotEmpty() ? spec.tooltip : caption);
     slider.getProperties().set (controllerParameter, parameterId);

@@ -49,7 +49,7 @@ void ValueText::setShown (Format format, Parse parse)
 
 void ValueText::resized()
 {
-    editor.setFont (art::Store::get().font (valueSize * scale, true, 0.0f));
+    setEditorFont (art::Store::get().font (valueSize * scale, true, 0.0f));
     editor.setCaretVisible (true);
     editor.setBounds (1, 1, juce::jmax (0, getWidth() - 2), juce::jmax (0, getHeight() - 2));
     setColours (juce::Colours::transparentBlack, theme.textColour, theme.accentColour);

@@ -192,8 +192,32 @@ void FeelSlider::mouseDrag (const juce::MouseEvent& e)
     fineDrag = holdsFine (e.mods);
     const auto delta = e.position - lastMousePosition;
     lastMousePosition = e.position;
-    dragPosition += delta * (fineDrag ? (float)feel.fineDragFactor : 1.0f);
+
+    // JUCE's velocity drag moves at least a fixed share of the range on every event, however small
+    // the movement, so a scaled movement would leave a slow fine drag as fast as a plain one. Its
+    // step is proportional to the sensitivity instead: a fine velocity drag keeps the real movement
+    // and scales the sensitivity, which moves a tenth at every speed. An absolute drag scales the
+    // movement.
+    const auto byVelocity =
+        getVelocityBasedMode() != (getVelocityModeIsSwappable() && e.mods.testFlags (velocitySwapModifiers));
+    const auto factor = fineDrag ? feel.fineDragFactor : 1.0;
+    dragPosition += delta * (byVelocity ? 1.0f : (float)factor);
+
+    const auto sensitivity = getVelocitySensitivity();
+    const auto setSensitivity = [this] (double s)
+    {
+        setVelocityModeParameters (s, getVelocityThreshold(), getVelocityOffset(), getVelocityModeIsSwappable(),
+                                   velocitySwapModifiers);
+    };
+
+    if (byVelocity && fineDrag)
+        setSensitivity (sensitivity * factor);
+
+    const SliderPointer safe (this);
     juce::Slider::mouseDrag (e.withNewPosition (dragPosition));
+
+    if (safe != nullptr && byVelocity && fineDrag)
+        setSensitivity (sensitivity);
 }
 
 void FeelSlider::mouseUp (const juce::MouseEvent& e)

@@ -14,6 +14,8 @@ namespace brenn5::ui
 // snapping and a detent while dragging, wheel and arrow-key steps on the feel's grid that form one
 // drag gesture until stepHoldMs after the last step, hooks that let the owner finish other
 // interactions first, and a context menu with "Learn controller" and "Reset to default".
+// A fine drag moves a tenth (the feel's fine-drag factor) of a plain one at any speed, also in
+// velocity mode, whose swap keys it takes to be velocitySwapModifiers.
 // A reset configured with configureRotary survives a parameter attachment made afterwards; call
 // configureRotary again to change it. Subclasses that override a handler call this one from
 // theirs. Message thread only.

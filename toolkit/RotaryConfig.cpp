@@ -13,8 +13,7 @@ void configureRotary (juce::Slider& slider, const juce::String& name, double res
     // setTextBoxStyle repaints and refreshes the look only when something differs.
     slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 72, 22);
     slider.setVelocityBasedMode (true);
-    slider.setVelocityModeParameters (0.85, 1, 0.05, true,
-                                      (M::Flags) (M::ctrlModifier | M::altModifier | M::commandModifier));
+    slider.setVelocityModeParameters (0.85, 1, 0.05, true, velocitySwapModifiers);
 
     if (resetEnabled)
         slider.setDoubleClickReturnValue (true, resetValue, M (M::altModifier));

@@ -11,6 +11,10 @@ namespace brenn5::ui
 // FeelSlider keeps it when a parameter attachment later installs its own.
 void configureRotary (juce::Slider& slider, const juce::String& name, double resetValue, bool resetEnabled);
 
+// The keys that swap a configured slider's velocity dragging, where it lets a key swap it at all.
+inline constexpr auto velocitySwapModifiers = (juce::ModifierKeys::Flags) (
+    juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier | juce::ModifierKeys::commandModifier);
+
 // The component properties the configured reset is kept under.
 extern const juce::Identifier configuredResetEnabled;
 extern const juce::Identifier configuredResetValue;

@@ -1,4 +1,5 @@
 #include "AnalyzerFixture.h"
+#include "tests/support/InkRows.h"
 
 #include <cmath>
 
@@ -78,4 +79,29 @@ TEST_F (Fields, SitOverTheBandCentreAndGrowWithThePaneUpTo135Percent)
     analyzer.setBounds (22, 69, 1056, 372);
     setBand (16000.0f, 20000.0f);
     EXPECT_EQ (field (0).getX(), 1022 - 202 - 6);
+}
+
+// An editor opened once keeps its text: the text must take the font of the fields' later size too.
+TEST_F (Fields, AFieldReopenedAfterThePaneGrewTypesInItsNewSize)
+{
+    const auto typedInkRows = [this]
+    {
+        field (0).beginEdit();
+        const auto rows =
+            testing_support::lightInkRows (fieldEditor (0).createComponentSnapshot (fieldEditor (0).getLocalBounds()));
+        field (0).cancelEdit();
+        return rows;
+    };
+
+    analyzer.mouseDown (mouse.press (at (6000.0f)));
+    typedInkRows();
+    editor.setSize (1485, 918);
+    analyzer.setBounds (juce::Rectangle<int> (22, 69, 1056, 372).toFloat().operator* (1.35f).toNearestInt());
+    const auto reopened = typedInkRows();
+
+    // A new value puts new text into the field, in its current font.
+    setBand (4600.0f, 10000.0f);
+    const auto retyped = typedInkRows();
+    ASSERT_GE (retyped.first, 0);
+    EXPECT_EQ (reopened, retyped);
 }

@@ -33,6 +33,13 @@ struct CountingPainter
 
 } // namespace
 
+TEST_F (Painting, AScreenReaderIsToldWhatThePaneShows)
+{
+    EXPECT_TRUE (analyzer.isAccessible());
+    EXPECT_EQ (analyzer.getTitle(), "Ess analyzer");
+    EXPECT_EQ (analyzer.getDescription(), "Input and output spectra; removed energy shaded; band pane and ride line");
+}
+
 TEST_F (Painting, TheStillLayerIsCachedUntilTheBandOrThePlacementChanges)
 {
     CountingPainter painter;

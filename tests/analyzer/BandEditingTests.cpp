@@ -235,6 +235,25 @@ TEST_F (Band, OpeningOneFieldClosesTheOtherAndEscapeClosesBoth)
     EXPECT_TRUE (events.empty());
 }
 
+TEST_F (Band, ReturnAfterEscapeShowsTheFieldItOpens)
+{
+    const juce::KeyPress escape (juce::KeyPress::escapeKey), enter (juce::KeyPress::returnKey);
+    for (const auto& [hz, edge] : {std::pair{10000.0f, 1}, std::pair{6000.0f, 0}})
+    {
+        analyzer.mouseDown (mouse.press (at (hz)));
+        analyzer.mouseUp (mouse.release (at (hz)));
+        ASSERT_TRUE (analyzer.keyPressed (escape));
+        ASSERT_FALSE (field (edge).isVisible());
+
+        EXPECT_TRUE (analyzer.keyPressed (enter));
+        EXPECT_TRUE (analyzer.fieldsShown) << hz;
+        EXPECT_TRUE (field (edge).isVisible()) << hz;
+        EXPECT_TRUE (field (edge).isEditing()) << hz;
+        EXPECT_FALSE (field (edge).getBounds().isEmpty()) << hz;
+        analyzer.keyPressed (escape);
+    }
+}
+
 TEST_F (Band, AChangeFromTheHostMovesTheFieldsWithoutAGesture)
 {
     analyzer.mouseDown (mouse.press (at (6000.0f)));

@@ -167,6 +167,15 @@ TEST_F (DrawerFixture, EveryEditIsOneGestureAndHidingEndsAHeldDrag)
     EXPECT_EQ (recorder.count ("end releaseTrim"), 1);
 }
 
+TEST_F (DrawerFixture, AShiftDragOnAnyKnobMovesATenthOfAPlainOneAtEverySpeed)
+{
+    for (auto* knob : drawer.knobs())
+        for (const auto speed : testing_support::dragSpeeds)
+            EXPECT_NEAR (testing_support::fineToPlain (knob->getSlider(), speed, juce::ModifierKeys::shiftModifier),
+                         0.1, 0.02)
+                << knob->getName() << ", " << speed.pixels << " px per event";
+}
+
 TEST_F (DrawerFixture, PictureOfTheOpenDrawer)
 {
     brenn5::glass::GlassLookAndFeel look;

@@ -61,12 +61,18 @@ TEST_F (Listen, ACancelledPressPutsBackExactlyTheModeBeforeIt)
         release (before == voice ? 0 : 1, 40, {-3.0f, 10.0f});
         EXPECT_EQ (mode(), before) << "released outside";
 
-        setMode (before);
-        press (2);
-        release (2, 40, {10.0f, 10.0f}, left().withFlags (juce::ModifierKeys::rightButtonModifier));
-        EXPECT_EQ (mode(), before) << "released with the right button down";
-        EXPECT_EQ (begins(), 1);
-        EXPECT_EQ (ends(), 1);
+        for (const auto held : {juce::ModifierKeys::rightButtonModifier, juce::ModifierKeys::ctrlModifier})
+        {
+            const auto* what =
+                held == juce::ModifierKeys::ctrlModifier ? "released with Ctrl" : "released with the right button";
+            setMode (before);
+            press (2);
+            release (2, 40, {10.0f, 10.0f}, left().withFlags (held));
+            EXPECT_EQ (mode(), before) << what;
+            EXPECT_EQ (lit(), before == off ? 0u : 1u << (before - 1)) << what;
+            EXPECT_EQ (begins(), 1) << what;
+            EXPECT_EQ (ends(), 1) << what;
+        }
     }
 
     setMode (band);
@@ -78,13 +84,23 @@ TEST_F (Listen, ACancelledPressPutsBackExactlyTheModeBeforeIt)
     EXPECT_EQ (lit(), 1u);
 }
 
+// Off macOS the key clicks on a Ctrl press as on a plain one; the binding overrules it.
 TEST_F (Listen, PressesThatDoNothing)
 {
-    setMode (band);
-    press (1, right());
-    release (1, 40, {10.0f, 10.0f}, right());
-    EXPECT_EQ (mode(), band) << "right button";
+    for (const auto mods : {right(), left().withFlags (juce::ModifierKeys::ctrlModifier)})
+        for (const auto before : {off, band})
+        {
+            const auto* what = mods.isCtrlDown() ? "Ctrl" : "right button";
+            const auto key = before == off ? 0 : 1;
+            setMode (before);
+            press (key, mods);
+            release (key, 40, {10.0f, 10.0f}, mods);
+            EXPECT_EQ (mode(), before) << what;
+            EXPECT_EQ (lit(), before == off ? 0u : 1u) << what;
+            EXPECT_TRUE (recorder.events.empty()) << what;
+        }
 
+    setMode (band);
     press (0);
     press (1);
     release (1, 40);

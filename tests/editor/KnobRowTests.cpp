@@ -2,6 +2,7 @@
 #include "tests/art/ArtTestSupport.h"
 #include "tests/support/GestureRecorder.h"
 #include "tests/support/LayoutProcessor.h"
+#include "tests/support/MouseEvents.h"
 #include "tests/support/SavePng.h"
 #include "toolkit/ControllerContext.h"
 
@@ -136,6 +137,16 @@ TEST_F (RowFixture, SteppingFeels)
     range.slider.keyPressed (juce::KeyPress (juce::KeyPress::upKey));
     range.endInteraction();
     EXPECT_FLOAT_EQ (processor.plainValue ("range"), 6.5f);
+}
+
+// The tooltips promise "Shift = fine": a tenth of the same plain drag, slow or fast, in the velocity
+// dragging the knobs run.
+TEST_F (RowFixture, AShiftDragMovesATenthOfAPlainOneAtEverySpeed)
+{
+    for (auto& k : knobs)
+        for (const auto speed : testing_support::dragSpeeds)
+            EXPECT_NEAR (testing_support::fineToPlain (k->slider, speed, juce::ModifierKeys::shiftModifier), 0.1, 0.02)
+                << k->parameter.getParameterID() << ", " << speed.pixels << " px per event";
 }
 
 TEST (KnobShown, ProductNumberForms)

@@ -1,10 +1,10 @@
 #include "editor/ShortcutRows.h"
 
-#include "tests/family/ProductShortcutRows.h"
 #include "toolkit/HostModifiers.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 
 using juce::KeyPress;
@@ -26,15 +26,45 @@ brenn5::ui::ShortcutSet rowsFor (bool isProTools, const wispel::ui::ShortcutActi
 
 TEST (ShortcutRows, GroupsLabelsAndDescriptionsOfTheSheet)
 {
+    struct Row
+    {
+        const char* group;
+        juce::String keys;
+        const char* description;
+    };
+    const Row expected[] = {
+        {"CONTROLS", "Drag", "Adjust"},
+        {"CONTROLS", "SHIFT + drag", "Fine adjust, 10x finer"},
+        {"CONTROLS", "Wheel", "Step on the parameter grid"},
+        {"CONTROLS", "SHIFT + wheel", "Fine steps"},
+        {"CONTROLS", "Double-click", "Reset to default; value box: type an exact value"},
+        // The reset click is the Command key, named as this platform names it.
+        {"CONTROLS", command + " + click", "Reset to default"},
+        {"CONTROLS", "ARROWS", "Nudge one grid step; SHIFT = fine"},
+        {"Wispel: mouse", "Drag band", "Move both edges, the band's width kept"},
+        {"Wispel: mouse", "Drag band edge", "Move that edge alone"},
+        {"Wispel: mouse", "Click band", "Show exact LOW / HIGH fields (Hz or kHz)"},
+        {"Wispel: mouse", "SHIFT + drag band", "Fine, 0.25x (band and edges)"},
+        {"Wispel: mouse", "Wheel over band", "Widen / narrow around the centre; SHIFT = fine"},
+        {"Wispel: mouse", "Double-click band", "Reset the band to 4.5k / 10k"},
+        {"Wispel: mouse", "Click an ess", "Freeze its inspect card"},
+        {"Wispel: keys", "Band Left / Right", "Move selected edge or body; Shift = fine"},
+        {"Wispel: keys", "Band Enter / Escape", "Type selected edge / close band values"},
+        {"Wispel: keys", "1", "Listen Band (the same key again returns to off)"},
+        {"Wispel: keys", "2", "Listen Voice (the same key again returns to off)"},
+        {"Wispel: keys", "3", "Listen Removed (the same key again returns to off)"},
+        {"Wispel: keys", "D", "Show or hide the drawer"},
+        {"Wispel: keys", "L", "LEARN: place the band from the last seconds"},
+        {"Wispel: keys", "B", "Toggle bypass"},
+        {"Wispel: keys", "ESC", "Close the inspect card, the drawer or this sheet"},
+        {"Wispel: keys", "?", "Open this shortcut sheet"},
+    };
     const auto rows = rowsFor (false).rows;
-    const auto expected = testing_support::productShortcutRows().rows;
-    ASSERT_EQ (rows.size(), expected.size());
+    ASSERT_EQ (rows.size(), std::size (expected));
 
     for (size_t i = 0; i < rows.size(); ++i)
     {
-        // The reset click is the Command key, named as this platform names it.
-        const auto label = expected[i].keysLabel == "CMD + click" ? command + " + click" : expected[i].keysLabel;
-        EXPECT_EQ (rows[i].keysLabel, label) << i;
+        EXPECT_EQ (rows[i].keysLabel, expected[i].keys) << i;
         EXPECT_EQ (rows[i].description, expected[i].description) << i;
         EXPECT_EQ (rows[i].group, expected[i].group) << i;
         // Only the seven single keys trigger anything, with no modifiers.

@@ -1,4 +1,5 @@
 #include "family/Cap.h"
+#include "tests/support/DeadObjectWatch.h"
 #include "tests/support/MouseEvents.h"
 #include "tests/support/PumpUntil.h"
 
@@ -41,15 +42,16 @@ TEST_F (CapFixture, OnlyUserActionsCountAsUserInput)
     EXPECT_EQ (clickDepths.back(), 1);
 }
 
-TEST_F (CapFixture, AUserInputScopeOutlivingItsCapIsHarmless)
+TEST_F (CapFixture, AUserInputScopeOutlivingItsCapTouchesNothing)
 {
-    auto doomed = std::make_unique<Cap> ("Gone");
+    testing_support::DeadObjectWatch<Cap> doomed;
+    auto& gone = doomed.emplace ("Gone");
     {
-        const Cap::UserInputScope scope (*doomed);
-        EXPECT_EQ (doomed->userInputDepth, 1);
-        doomed.reset();
+        const Cap::UserInputScope scope (gone);
+        EXPECT_EQ (gone.userInputDepth, 1);
+        doomed.destroy();
     }
-    SUCCEED();
+    EXPECT_TRUE (doomed.untouched()) << "the scope's end wrote into the destroyed cap";
 }
 
 // Off macOS only the right button is the secondary click; Ctrl is the Command key there.

@@ -1,6 +1,7 @@
 #include "family/ChoiceBinding.h"
 #include "tests/family/DeckFixture.h"
 #include "tests/family/FamilyProcessor.h"
+#include "tests/support/DeadObjectWatch.h"
 #include "tests/support/GestureRecorder.h"
 
 #include <gtest/gtest.h>
@@ -82,8 +83,13 @@ TEST_F (BindingFixture, EitherSideMayGoFirst)
     }
     EXPECT_TRUE (slide->onPick == nullptr) << "the binding takes its hook with it";
 
-    const ChoiceBinding binding (processor.state, "shape", *slide, 0);
-    slide.reset();
-    hostSets ("shape", 0.0f);
-    SUCCEED() << "a parameter change after the slide key is gone touches nothing";
+    testing_support::DeadObjectWatch<SlideKey> doomed;
+    auto& gone = doomed.emplace (Theme(), "wispel", "style", juce::StringArray{"Smooth", "Split", "Surgical"});
+    deck.place (gone);
+    {
+        const ChoiceBinding binding (processor.state, "shape", gone, 0);
+        doomed.destroy();
+        hostSets ("shape", 0.0f);
+    }
+    EXPECT_TRUE (doomed.untouched()) << "a parameter change or the binding's end wrote into the gone slide key";
 }

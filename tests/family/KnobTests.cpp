@@ -1,7 +1,9 @@
 #include "family/Knob.h"
 #include "tests/family/FamilyProcessor.h"
 #include "tests/support/GestureRecorder.h"
+#include "tests/support/InkRows.h"
 #include "tests/support/MouseEvents.h"
+#include "tests/support/SavePng.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +41,6 @@ struct KnobFixture : ::testing::Test
         knob = std::make_unique<Knob> (processor.state, id, Theme(), specOf (px));
         parent.addAndMakeVisible (*knob);
         knob->setBounds (Knob::boundsFor (knob->spec, knob->theme, {150.0f, 150.0f}, 1.0f));
-        // Plain absolute dragging: velocity mode needs a real mouse to hide and warp.
-        knob->slider.setVelocityBasedMode (false);
         events.clear();
         return *knob;
     }
@@ -278,6 +278,30 @@ TEST_F (KnobFixture, TypingAndTurningEndEachOther)
 
     k.endInteraction();
     EXPECT_FALSE (k.valueText.isEditing());
+}
+
+// An editor opened once keeps its text: the text must take the font of a later scale too.
+TEST_F (KnobFixture, AValueBoxReopenedAfterAResizeTypesInTheNewScale)
+{
+    const auto openAt = [] (Knob& k, float scale)
+    {
+        k.scale = scale;
+        k.setBounds (Knob::boundsFor (k.spec, k.theme, {150.0f, 150.0f}, scale));
+        k.resized();
+        k.valueText.beginEdit();
+        return k.valueText.createComponentSnapshot (k.valueText.getLocalBounds());
+    };
+
+    auto& first = make ("depth");
+    openAt (first, 1.0f);
+    first.valueText.cancelEdit();
+    const auto reopened = openAt (first, 1.6f);
+    testing_support::savePng (reopened, "value-box-reopened-at-1.6.png");
+
+    auto& fresh = make ("depth");
+    const auto freshRows = testing_support::lightInkRows (openAt (fresh, 1.6f));
+    ASSERT_GE (freshRows.first, 0);
+    EXPECT_EQ (testing_support::lightInkRows (reopened), freshRows);
 }
 
 TEST_F (KnobFixture, CaptionTooltipAndFeelComeFromTheSpecOrTheParameter)

@@ -7,10 +7,9 @@
 
 #include <gtest/gtest.h>
 
-TEST (FamilyTooltipStyle, SetsTheFamilyColoursMarginAndTintOverTheToolkitDefaults)
+TEST (FamilyTooltipStyle, HasTheFamilyColoursShapeAndTextSizes)
 {
     const auto style = tamsic::family::tooltipStyle();
-    const brenn5::ui::TooltipStyle toolkit;
 
     const struct
     {
@@ -26,17 +25,20 @@ TEST (FamilyTooltipStyle, SetsTheFamilyColoursMarginAndTintOverTheToolkitDefault
     for (const auto& c : colours)
         EXPECT_EQ (c.value.getARGB(), c.expected.getARGB()) << c.field;
 
-    EXPECT_EQ (style.margin, 16.0f);
-    EXPECT_FALSE (style.tintFromFace);
+    const struct
+    {
+        const char* field;
+        float value, expected;
+    } figures[] = {{"corner radius", style.cornerRadius, 4.0f}, {"title kerning", style.titleKerning, 0.08f},
+                   {"title height", style.titleHeight, 10.5f},  {"body height", style.bodyHeight, 12.5f},
+                   {"footer height", style.smallHeight, 11.5f}, {"margin", style.margin, 16.0f}};
 
-    // The rest is the toolkit's.
-    EXPECT_EQ (style.cornerRadius, toolkit.cornerRadius);
-    EXPECT_EQ (style.titleUpperCase, toolkit.titleUpperCase);
-    EXPECT_EQ (style.titleBold, toolkit.titleBold);
-    EXPECT_EQ (style.titleKerning, toolkit.titleKerning);
-    EXPECT_EQ (style.titleHeight, toolkit.titleHeight);
-    EXPECT_EQ (style.bodyHeight, toolkit.bodyHeight);
-    EXPECT_EQ (style.smallHeight, toolkit.smallHeight);
+    for (const auto& f : figures)
+        EXPECT_FLOAT_EQ (f.value, f.expected) << f.field;
+
+    EXPECT_TRUE (style.titleUpperCase);
+    EXPECT_TRUE (style.titleBold);
+    EXPECT_FALSE (style.tintFromFace);
 }
 
 TEST (FamilyTooltipStyle, CardsUseTheFamilyTypefaceWithoutExtraKerning)

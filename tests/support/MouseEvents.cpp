@@ -59,6 +59,25 @@ juce::MouseEvent MouseEvents::wheelAt (juce::Time t, juce::ModifierKeys mods)
     return make (centre, mods, t, 0, false);
 }
 
+double proportionDragged (juce::Slider& slider, DragSpeed speed, int keys)
+{
+    slider.setValue (slider.proportionOfLengthToValue (0.25), juce::sendNotificationSync);
+    const auto before = slider.valueToProportionOfLength (slider.getValue());
+
+    MouseEvents mouse (slider);
+    const auto mods = MouseEvents::leftWith (keys);
+    auto at = slider.getLocalBounds().getCentre().toFloat();
+    slider.mouseDown (mouse.press (at, mods));
+    for (int i = 0; i < speed.events; ++i)
+    {
+        at.x += speed.pixels;
+        slider.mouseDrag (mouse.drag (at, mods));
+    }
+    slider.mouseUp (mouse.release (at, mods));
+
+    return slider.valueToProportionOfLength (slider.getValue()) - before;
+}
+
 juce::MouseWheelDetails MouseEvents::notch (float deltaY)
 {
     return {0.0f, deltaY, false, false, false};

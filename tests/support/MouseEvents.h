@@ -35,4 +35,24 @@ struct MouseEvents
 private:
     juce::MouseEvent make (juce::Point<float> p, juce::ModifierKeys mods, juce::Time t, int clicks, bool dragged);
 };
+
+// A drag speed in pixels per mouse event, with enough events that a plain velocity drag moves a
+// fair share of the range without reaching its end from a quarter of the way up.
+struct DragSpeed
+{
+    float pixels;
+    int events;
+};
+inline constexpr DragSpeed dragSpeeds[] = {{1.0f, 100}, {5.0f, 50}, {20.0f, 20}};
+
+// Sets the slider a quarter of the way along its length, presses it at its centre, drags it to the
+// right at the speed holding the left button and `keys`, and releases it: how far it moved, as a
+// proportion of its length.
+double proportionDragged (juce::Slider& slider, DragSpeed speed, int keys = 0);
+
+// How far a drag holding `fineKeys` moves against the same drag without them; both hold `alsoHeld`.
+inline double fineToPlain (juce::Slider& slider, DragSpeed speed, int fineKeys, int alsoHeld = 0)
+{
+    return proportionDragged (slider, speed, fineKeys | alsoHeld) / proportionDragged (slider, speed, alsoHeld);
+}
 } // namespace testing_support

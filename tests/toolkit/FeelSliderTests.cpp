@@ -50,9 +50,6 @@ struct SliderFixture : ::testing::Test
         brenn5::ui::configureRotary (slider, "Amount", 40.0, resetEnabled);
         slider.feel.resetEnabled = resetEnabled;
         slider.feel.resetValue = 40.0;
-        // Plain absolute dragging: velocity mode needs a real mouse to hide and warp.
-        slider.setVelocityBasedMode (false);
-        slider.setVelocityModeParameters (1.0, 1, 0.0, false);
         attachment =
             std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.state, "amount", slider);
         events.clear();
@@ -92,33 +89,43 @@ TEST_F (SliderFixture, ADragIsOneGesture)
     EXPECT_EQ (recorder.count ("set amount"), 5);
     EXPECT_EQ (recorder.count ("end amount"), 1);
     EXPECT_EQ (events.back(), "end amount");
-    EXPECT_NEAR (amount(), 100.0f + 25.0f / 250.0f * 150.0f, 0.05f);
+    EXPECT_GT (amount(), 100.0f) << "upward is more";
 }
 
-TEST_F (SliderFixture, FineDragMovesATenthAsFarWithTheHostsFineModifier)
+// JUCE's velocity drag moves at least a fixed share of the range on every event, so a slow fine
+// drag is where a fine drag made of scaled movement fails.
+TEST_F (SliderFixture, AFineDragMovesATenthAtEverySpeedWithTheHostsFineModifier)
 {
     struct Row
     {
         const char* what;
         bool proTools;
         int keys;
-        float movedBy;
+        double ratio;
     };
-    const auto full = 50.0f / 250.0f * 150.0f;
     const Row rows[] = {
-        {"plain drag", false, 0, full},
-        {"Shift outside Pro Tools", false, M::shiftModifier, full / 10.0f},
-        {"Command in Pro Tools", true, M::commandModifier, full / 10.0f},
-        {"Shift in Pro Tools", true, M::shiftModifier, full},
+        {"Shift outside Pro Tools", false, M::shiftModifier, 0.1},
+        {"Command in Pro Tools", true, M::commandModifier, 0.1},
+        {"Shift in Pro Tools", true, M::shiftModifier, 1.0},
     };
+    // As the knobs set it up: velocity dragging that no key swaps, Command included.
+    slider.setVelocityModeParameters (0.85, 1, 0.05, false, brenn5::ui::velocitySwapModifiers);
 
     for (const auto& row : rows)
-    {
-        const brenn5::ui::ScopedHostModifiers host (row.proTools);
-        slider.setValue (50.0, juce::sendNotificationSync);
-        dragBy (50.0f, 0.0f, MouseEvents::leftWith (row.keys));
-        EXPECT_NEAR (amount() - 50.0f, row.movedBy, 0.06f) << row.what;
-    }
+        for (const auto speed : testing_support::dragSpeeds)
+        {
+            const brenn5::ui::ScopedHostModifiers host (row.proTools);
+            EXPECT_NEAR (testing_support::fineToPlain (slider, speed, row.keys), row.ratio, 0.2 * row.ratio)
+                << row.what << ", " << speed.pixels << " px per event";
+        }
+}
+
+TEST_F (SliderFixture, AFineDragThatAKeySwapsToAbsoluteDraggingMovesATenthToo)
+{
+    configure (false); // Ctrl, which swaps the dragging, is then no reset click
+    for (const auto speed : {testing_support::DragSpeed{1.0f, 100}, testing_support::DragSpeed{4.0f, 25}})
+        EXPECT_NEAR (testing_support::fineToPlain (slider, speed, M::shiftModifier, M::ctrlModifier), 0.1, 0.01)
+            << speed.pixels << " px per event";
 }
 
 TEST_F (SliderFixture, TheResetClickSetsTheResetValueInOneGesture)
@@ -183,6 +190,7 @@ TEST_F (SliderFixture, WithoutResetTheResetClickStartsAnOrdinaryDrag)
     configure (false);
     slider.setValue (120.0, juce::sendNotificationSync);
     events.clear();
+    // Command also swaps the velocity dragging: 10 px of the 250 of an absolute drag.
     dragBy (0.0f, -10.0f, MouseEvents::leftWith (M::commandModifier));
     EXPECT_NEAR (amount(), 126.0f, 0.06f);
     EXPECT_EQ (recorder.count ("begin amount"), 1);
@@ -319,14 +327,16 @@ TEST_F (SliderFixture, DraggedValuesSnapToTheIntervalAndStickToTheDetentUnlessFi
         EXPECT_DOUBLE_EQ (slider.snapValue (row.attempted, juce::Slider::absoluteDrag), row.expected) << row.attempted;
     EXPECT_DOUBLE_EQ (slider.snapValue (0.2, juce::Slider::notDragging), 0.2);
 
-    // On the knob: 3 px is 1.8, which snaps back to 100; a fine drag of 30 px moves as far and stays.
+    // On the knob: a 3 px move goes less than 1 up and snaps back to 100; a fine 30 px move goes
+    // about as far and stays.
     slider.feel.snapInterval = 10.0;
     slider.feel.snapTolerance = 3.0;
     slider.feel.detentRadius = 0.0;
     dragBy (3.0f, 0.0f);
     EXPECT_FLOAT_EQ (amount(), 100.0f);
     dragBy (30.0f, 0.0f, MouseEvents::leftWith (M::shiftModifier));
-    EXPECT_NEAR (amount(), 101.8f, 0.06f);
+    EXPECT_GT (amount(), 100.2f);
+    EXPECT_LT (amount(), 101.0f);
 }
 
 TEST_F (SliderFixture, LearnControllerNeedsTheParameterPropertyAndAControllerContext)
