@@ -79,6 +79,11 @@ int delayOfClick (juce::AudioPluginInstance& plugin)
 TEST_P (HostedPlugin, AnswersTheHostAsDeclared)
 {
     EXPECT_EQ (instance->getName(), "Wispel De-Esser");
+    // One program, named for a host's preset list; JUCE's VST3 client offers a host no program
+    // list for a single program, the LV2's manifest lists it.
+    EXPECT_EQ (instance->getNumPrograms(), isLv2() ? 1 : 0);
+    for (int i = 0; i < instance->getNumPrograms(); ++i)
+        EXPECT_EQ (instance->getProgramName (i), "Default");
     EXPECT_FALSE (instance->acceptsMidi());
 
     juce::StringArray names;
