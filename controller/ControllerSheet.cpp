@@ -1,5 +1,6 @@
 #include "controller/ControllerSheet.h"
 
+#include "controller/MappingText.h"
 #include "core/ControllerTree.h"
 #include "toolkit/FeelSlider.h"
 
@@ -221,8 +222,8 @@ ControllerSheet::ControllerSheet (MidiLearn& learnEngine, juce::AudioProcessorEd
                            u8"toggle mode"));
     ccField.setInputFilter (new juce::TextEditor::LengthAndCharacterRestriction (3, "0123456789"), true);
     channelField.setInputFilter (new juce::TextEditor::LengthAndCharacterRestriction (2, "0123456789"), true);
-    fromField.setInputFilter (new juce::TextEditor::LengthAndCharacterRestriction (7, "0123456789."), true);
-    toField.setInputFilter (new juce::TextEditor::LengthAndCharacterRestriction (7, "0123456789."), true);
+    fromField.setInputFilter (new juce::TextEditor::LengthAndCharacterRestriction (fieldLength, "0123456789."), true);
+    toField.setInputFilter (new juce::TextEditor::LengthAndCharacterRestriction (fieldLength, "0123456789."), true);
     searchField.onTextChange = [this] { filterRows(); };
     for (auto* field : {&ccField, &channelField, &fromField, &toField})
         field->onReturnKey = [this] { applyEdit(); };
@@ -590,8 +591,8 @@ void ControllerSheet::selectParameter (const juce::String& id)
         const auto m = *cached;
         ccField.setText (juce::String (m.cc), false);
         channelField.setText (juce::String (m.channel), false);
-        fromField.setText (juce::String ((double)m.min * 100.0, 1), false);
-        toField.setText (juce::String ((double)m.max * 100.0, 1), false);
+        fromField.setText (fieldPercentText (m.min), false);
+        toField.setText (fieldPercentText (m.max), false);
         fourteenBitWord.setToggleState (m.highResolution, juce::dontSendNotification);
         toggleWord.setToggleState (m.toggle, juce::dontSendNotification);
         if (!updateOptionWords())

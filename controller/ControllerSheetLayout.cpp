@@ -117,7 +117,8 @@ void ControllerSheet::styleFields()
     }
 
     // Fonts only when the scale moved or the theme changed: re-applying them re-lays the text.
-    if (!fontsValid || std::abs (fontScale - look.scale) > 1.0e-4f)
+    const auto themeChanged = !fontsValid;
+    if (themeChanged || std::abs (fontScale - look.scale) > 1.0e-4f)
     {
         for (auto* field : {&searchField, &ccField, &channelField, &fromField, &toField})
             field->applyFontToAllText (look.font (field == &searchField ? Role::body : Role::field));
@@ -127,7 +128,7 @@ void ControllerSheet::styleFields()
 
     // On every layout: the first one of an opening comes before the parameters are counted.
     const auto prompt = "Search " + juce::String ((int)parameters.size()) + " controls";
-    if (searchField.getTextToShowWhenEmpty() != prompt)
+    if (themeChanged || searchField.getTextToShowWhenEmpty() != prompt)
         searchField.setTextToShowWhenEmpty (prompt, theme.textDim);
 }
 

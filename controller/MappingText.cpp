@@ -18,6 +18,20 @@ juce::String percentText (float normalised)
     return text.endsWith (".0") ? text.dropLastCharacters (2) : text;
 }
 
+juce::String fieldPercentText (float normalised)
+{
+    const auto percent = (double)normalised * 100.0;
+    auto text = juce::String (percent, 1);
+    for (int places = 2; (float)(text.getDoubleValue() / 100.0) != normalised; ++places)
+    {
+        const auto longer = juce::String (percent, places);
+        if (longer.length() > fieldLength)
+            break;
+        text = longer;
+    }
+    return text;
+}
+
 juce::String rangeText (const Mapping& m)
 {
     if (m.toggle)

@@ -76,6 +76,8 @@ public:
         float markX = -1.0f;
         // The gap left of the update mark, where a divider is drawn.
         float markGap = 0.0f;
+        // The width the update mark may take; a longer mark is shortened to it. 0 until fitted.
+        float slotWidth = 0.0f;
         bool rowHasGroups = false;
         float extraDivider = -1.0f;
         bool nameInkCheck = false;
@@ -228,7 +230,8 @@ private:
     Geometry place (const Fit&, float t, Levels) const;
     // The mark's width in design units by the rule painting follows.
     float markWidth (const juce::String& text) const;
-    // The mark text as drawn: the compact form when fitting chose it.
+    // The mark text as drawn: the compact form when fitting chose it, shortened with an ellipsis
+    // where it would not fit the status slot.
     juce::String shownMarkText() const;
     // The update mark's left and right edges in design units.
     std::pair<float, float> markSpan() const;

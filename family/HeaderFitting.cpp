@@ -83,7 +83,17 @@ float Header::markWidth (const juce::String& text) const
 
 juce::String Header::shownMarkText() const
 {
-    return geometry.compactMark && markText.isNotEmpty() ? juce::String (compactMarkText) : markText;
+    const auto full = geometry.compactMark && markText.isNotEmpty() ? juce::String (compactMarkText) : markText;
+    // A slot of 0: not fitted yet.
+    if (full.isEmpty() || geometry.slotWidth <= 0.0f || markWidth (full) <= geometry.slotWidth)
+        return full;
+
+    // Whatever the version, the mark never reaches into the word row.
+    const juce::String ellipsis (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
+    for (auto kept = full.length() - 1; kept > 0; --kept)
+        if (const auto cut = full.substring (0, kept).trimEnd() + ellipsis; markWidth (cut) <= geometry.slotWidth)
+            return cut;
+    return ellipsis;
 }
 
 std::pair<float, float> Header::markSpan() const
@@ -346,6 +356,7 @@ Header::Geometry Header::place (const Fit& fit, float t, Levels levels) const
         const auto shown = levels.compact && markText.isNotEmpty() ? juce::String (compactMarkText) : markText;
         slot = shown.isNotEmpty() ? markWidth (shown) : 0.0f;
     }
+    g.slotWidth = slot;
 
     const auto gap = squeezed (l.gap);
     auto cursor = g.itemsRight - slot - g.markGap - gap;

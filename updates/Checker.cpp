@@ -26,20 +26,59 @@ namespace
     }
 } // namespace
 
+// The worker, the deadline and the checker each reach the request through their own share or, for
+// the deadline, through the request that owns it; the worker reaches the checker only through
+// `owner`, which the checker clears when it lets go.
+struct Checker::Request
+{
+    Request (Checker& checker, juce::URL url, juce::String productCode, juce::String runningVersion)
+        : address (std::move (url)), product (std::move (productCode)), version (std::move (runningVersion)),
+          owner (&checker), deadline (deadlineMs, [this] { stop(); })
+    {
+    }
+
+    // Runs on the deadline's thread only: cancelling a stream waits for the network (its cleanup
+    // waits for a lookup in progress to give up).
+    void stop()
+    {
+        const Lock lock (streamLock);
+        stopped.store (true);
+        if (liveStream != nullptr)
+            liveStream->cancel();
+    }
+
+    const juce::URL address;
+    const juce::String product, version;
+    // Set under streamLock, read without it by the request.
+    std::atomic<bool> stopped{false};
+    brenn5::RecursivePiMutex streamLock;
+    juce::WebInputStream* liveStream = nullptr; // under streamLock
+    std::mutex ownerLock;
+    Checker* owner; // under ownerLock; null once the checker has let go
+    // Last: made once the rest is, and its thread ended before the rest goes.
+    RequestDeadline deadline;
+};
+
 bool Checker::ExitListener::postDataSendProgress (juce::WebInputStream&, int, int)
 {
-    return !checker->requestStopped();
+    return !request->stopped.load();
 }
 
 Checker::Checker() = default;
 
 Checker::~Checker()
 {
-    stopRequest();
-    // The request gives up at once once its stream is cancelled; the worker then ends on its own.
+    if (request != nullptr)
+    {
+        // The deadline's thread cancels the stream; this thread only lets go.
+        request->deadline.expireNow();
+        const std::lock_guard<std::mutex> lock (request->ownerLock);
+        request->owner = nullptr;
+    }
+    // A stopped request against a live server ends within a second, one waiting for a resolver
+    // only when the resolver gives up: the worker is left to end alone rather than waited for.
     if (worker != nullptr)
-        worker->join();
-    worker.reset();
+        worker->joinWithin (std::chrono::milliseconds (stopWaitMs));
 }
 
 void Checker::configure (const juce::String& productCode, const juce::String& runningVersion,
@@ -97,7 +136,8 @@ void Checker::requestCheck()
     bool started = false;
     try
     {
-        started = worker->start ([this] { work(); });
+        request = makeRequest();
+        started = worker->start ([check = request] { work (*check); });
     }
     catch (const std::system_error&)
     {
@@ -105,88 +145,102 @@ void Checker::requestCheck()
 
     if (!started)
     {
+        request.reset();
         running.store (false);
         noteResult (false);
     }
 }
 
-void Checker::work()
+std::shared_ptr<Checker::Request> Checker::makeRequest()
 {
-    juce::Thread::setCurrentThreadName (worker->threadName());
-    bool ok = false;
+    const Lock lock (configLock);
+    auto url = juce::URL (endpoint)
+                   .withParameter ("product", product)
+                   .withParameter ("platform", platform)
+                   .withParameter ("version", version);
+    return std::make_shared<Request> (*this, std::move (url), product, version);
+}
+
+void Checker::work (Request& check)
+{
+    juce::Thread::setCurrentThreadName (workerName);
+    juce::MemoryBlock body;
+    bool fetched = false;
     try
     {
-        ok = run();
+        fetched = fetch (check, body);
     }
     catch (...)
     {
     }
-    noteResult (ok);
-    running.store (false);
+
+    const std::lock_guard<std::mutex> lock (check.ownerLock);
+    if (auto* checker = check.owner)
+    {
+        bool ok = false;
+        try
+        {
+            ok = fetched && checker->store (check, body);
+        }
+        catch (...)
+        {
+        }
+        checker->noteResult (ok);
+        checker->running.store (false);
+    }
 }
 
 bool Checker::run()
 {
-    juce::String productCode, runningVersion, address;
+    const auto check = makeRequest();
+    juce::MemoryBlock body;
+    return fetch (*check, body) && store (*check, body);
+}
+
+bool Checker::fetch (Request& check, juce::MemoryBlock& body)
+{
+    juce::WebInputStream stream (check.address, false);
+    stream.withExtraHeaders ("Accept: application/json")
+        .withConnectionTimeout (connectionTimeoutMs)
+        .withNumRedirectsToFollow (redirectsFollowed);
+
     {
-        const Lock lock (configLock);
-        productCode = product;
-        runningVersion = version;
-        address = endpoint;
+        const Lock lock (check.streamLock);
+        check.liveStream = &stream;
     }
+    // On every way out the deadline has ended first, then the stream is withdrawn, and only then
+    // is it closed.
+    const juce::ScopeGuard withdraw{[&check]
+                                    {
+                                        check.deadline.cancel();
+                                        const Lock lock (check.streamLock);
+                                        check.liveStream = nullptr;
+                                    }};
 
-    const auto url = juce::URL (address)
-                         .withParameter ("product", productCode)
-                         .withParameter ("platform", platform)
-                         .withParameter ("version", runningVersion);
-
-    juce::String text;
+    ExitListener exitListener (check);
+    if (!check.stopped.load() && stream.connect (&exitListener) && stream.getStatusCode() == 200)
     {
-        juce::WebInputStream stream (url, false);
-        stream.withExtraHeaders ("Accept: application/json")
-            .withConnectionTimeout (connectionTimeoutMs)
-            .withNumRedirectsToFollow (redirectsFollowed);
-
+        char piece[readPiece];
+        while (!check.stopped.load() && body.getSize() <= replyLimit)
         {
-            const Lock lock (streamLock);
-            liveStream = &stream;
+            const auto got = stream.read (piece, readPiece);
+            if (got <= 0)
+                break;
+            body.append (piece, (size_t)got);
         }
-        // Declared after the stream and before the deadline: on every way out the deadline has ended
-        // first, then the stream is withdrawn, and only then is it closed.
-        const juce::ScopeGuard withdraw{[this]
-                                        {
-                                            const Lock lock (streamLock);
-                                            liveStream = nullptr;
-                                        }};
-
-        RequestDeadline deadline (deadlineMs, [this] { stopRequest(); });
-        ExitListener exitListener (*this);
-        juce::MemoryBlock body;
-        if (!requestStopped() && stream.connect (&exitListener) && stream.getStatusCode() == 200)
-        {
-            char piece[readPiece];
-            while (!requestStopped() && body.getSize() <= replyLimit)
-            {
-                const auto got = stream.read (piece, readPiece);
-                if (got <= 0)
-                    break;
-                body.append (piece, (size_t)got);
-            }
-        }
-        text = juce::String::createStringFromData (body.getData(), (int)body.getSize());
-        deadline.cancel();
     }
+    return !check.stopped.load();
+}
 
-    if (requestStopped() || text.isEmpty())
-        return false;
-
-    const auto reply = readReply (text, platform);
+bool Checker::store (const Request& check, const juce::MemoryBlock& body)
+{
+    const auto reply = readReply (replyText (body), platform);
     if (reply.latest.isEmpty())
         return false;
 
     Info fresh;
-    fresh.product = productCode;
-    fresh.current = runningVersion;
+    fresh.product = check.product;
+    fresh.current = check.version;
     fresh.latest = reply.latest;
     fresh.page = reply.page;
     fresh.download = reply.download;
@@ -263,18 +317,4 @@ juce::int64 Checker::steadyNowMs()
     return duration_cast<milliseconds> (steady_clock::now().time_since_epoch()).count();
 }
 
-void Checker::stopRequest()
-{
-    const Lock lock (streamLock);
-    if (worker == nullptr || worker->stopRequested())
-        return;
-    if (liveStream != nullptr)
-        liveStream->cancel();
-    worker->requestStop();
-}
-
-bool Checker::requestStopped() const noexcept
-{
-    return worker != nullptr && worker->stopRequested();
-}
 } // namespace tamsic::updates

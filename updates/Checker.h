@@ -30,22 +30,13 @@ struct Info
 // 12 s; listeners hear a change message after each successful check.
 //
 // Threads: everything but run() and noteResult() on the message thread. The config lock guards
-// the configuration, the answer and the back-off; the stream lock guards the live stream and the
-// stopping of the worker. The two are never held together, and neither across network calls.
+// the configuration, the answer and the back-off; a check's own locks guard its stream and its
+// way back to the checker. Letting go of the checker never waits on the network: a check that
+// does not end at once is left to end on its own, holding nothing of the checker's. That is
+// safe because the plug-in is never unmapped from a host (it is linked with -z nodelete).
 class Checker : public juce::ChangeBroadcaster
 {
 public:
-    // Handed to the web stream while it connects, so that a stopped check stops the stream too.
-    class ExitListener : public juce::WebInputStream::Listener
-    {
-    public:
-        explicit ExitListener (Checker& owner) noexcept : checker (&owner) {}
-        bool postDataSendProgress (juce::WebInputStream&, int bytesSent, int totalBytes) override;
-
-    private:
-        Checker* checker;
-    };
-
     // Linux refuses thread names over 15 bytes.
     static constexpr const char* workerName = "Tamsic updates";
     static constexpr const char* noCheckVariable = "TAMSIC_NO_UPDATE_CHECK";
@@ -62,6 +53,9 @@ public:
     static constexpr int connectionTimeoutMs = 5000;
     static constexpr int redirectsFollowed = 2;
     static constexpr int deadlineMs = 12000;
+    // How long letting go of the checker waits for a stopped check to end before leaving it to
+    // end alone: a lookup that gets no answer holds the request for as long as the resolver tries.
+    static constexpr int stopWaitMs = 50;
     static constexpr size_t replyLimit = 16383; // reading stops after the piece that crosses it
     static constexpr int readPiece = 1024;
     static constexpr juce::int64 firstWaitMs = 60 * 1000;
@@ -75,7 +69,7 @@ public:
     // Starts a check on the worker thread when one is due; returns at once.
     void requestCheck();
 
-    // One request, on the worker thread: true when the service named a version, which is then stored.
+    // One request on the calling thread: true when the service named a version, which is then stored.
     bool run();
     // Records the outcome of a check for the back-off.
     void noteResult (bool ok);
@@ -104,21 +98,38 @@ public:
     static juce::int64 steadyNowMs();
 
 private:
-    void work();
-    // The deadline's and the destructor's way of stopping the running check.
-    void stopRequest();
-    bool requestStopped() const noexcept;
+    // What one check shares between its worker, its deadline and this checker.
+    struct Request;
+
+    // Handed to the web stream while it connects. JUCE asks it only while sending a body, which a
+    // GET has none of: a check is stopped by cancelling its stream.
+    class ExitListener : public juce::WebInputStream::Listener
+    {
+    public:
+        explicit ExitListener (const Request& check) noexcept : request (&check) {}
+        bool postDataSendProgress (juce::WebInputStream&, int bytesSent, int totalBytes) override;
+
+    private:
+        const Request* request;
+    };
+
+    std::shared_ptr<Request> makeRequest();
+    // The worker's body: reaches the checker only while it still holds the request.
+    static void work (Request&);
+    // The network half of a check; touches the request only, never the checker.
+    static bool fetch (Request&, juce::MemoryBlock& body);
+    // Reads a fetched reply, stores what it names and tells the listeners.
+    bool store (const Request&, const juce::MemoryBlock& body);
 
     mutable brenn5::RecursivePiMutex configLock;
-    mutable brenn5::RecursivePiMutex streamLock;
-    juce::WebInputStream* liveStream = nullptr; // under streamLock
-    juce::String product, version, endpoint;    // under configLock
-    Info answer;                                // under configLock
-    Backoff waiting;                            // under configLock
-    mutable brenn5::ui::Settings settings;      // reading needs no change of state
+    juce::String product, version, endpoint; // under configLock
+    Info answer;                             // under configLock
+    Backoff waiting;                         // under configLock
+    mutable brenn5::ui::Settings settings;   // reading needs no change of state
     // Set on the message thread when a check starts, cleared by its worker when it ends.
     std::atomic<bool> running{false};
-    // Replaced on the message thread only while no check runs.
+    // Both replaced on the message thread only while no check runs.
+    std::shared_ptr<Request> request;
     std::unique_ptr<RequestWorker> worker;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Checker)

@@ -25,11 +25,21 @@ void RequestDeadline::cancel()
         thread.join();
 }
 
+void RequestDeadline::expireNow()
+{
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        due = true;
+    }
+    wake.notify_all();
+}
+
 void RequestDeadline::wait (int milliseconds)
 {
     std::unique_lock<std::mutex> lock (mutex);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
-    if (wake.wait_until (lock, deadline, [this] { return cancelled; }))
+    wake.wait_until (lock, deadline, [this] { return cancelled || due; });
+    if (cancelled)
         return;
 
     lock.unlock();

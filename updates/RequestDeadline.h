@@ -8,8 +8,9 @@
 namespace tamsic::updates
 {
 // A one-shot watchdog for one request: its own thread calls `onExpiry` once when the time has
-// passed, unless cancel() came first. cancel() returns only after the thread has ended, so once it
-// returns the callback is neither running nor ever called. Never cancel from inside the callback.
+// passed or expireNow() brings it forward, unless cancel() came first. cancel() returns only after
+// the thread has ended, so once it returns the callback is neither running nor ever called. Never
+// cancel from inside the callback.
 class RequestDeadline
 {
 public:
@@ -18,6 +19,8 @@ public:
     ~RequestDeadline();
 
     void cancel();
+    // Has the thread call `onExpiry` now, without waiting for it.
+    void expireNow();
 
 private:
     void wait (int milliseconds);
@@ -25,6 +28,7 @@ private:
     std::mutex mutex;
     std::condition_variable wake;
     bool cancelled = false; // under mutex
+    bool due = false;       // under mutex
     std::function<void()> onExpiry;
     std::thread thread;
 

@@ -1,14 +1,16 @@
 #pragma once
 
-#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <utility>
 
 namespace tamsic::updates
 {
-// The thread that runs one check, and the flag that tells the check to give up. One worker per
-// check: once stopped it stays stopped. The destructor only joins; whoever destroys a worker whose
-// body may still run stops the request first.
+// The thread that runs one check. The destructor joins; a worker whose body may not end in time
+// is let go with joinWithin, after which its thread ends alone and must own all it touches.
 class RequestWorker
 {
 public:
@@ -23,27 +25,66 @@ public:
         if (started)
             return false;
         started = true;
-        thread = std::thread (std::forward<Body> (body));
+        thread = std::thread (
+            [ending = ending, body = std::forward<Body> (body)]() mutable
+            {
+                body();
+                ending->reach();
+            });
         return true;
     }
 
-    // Waits for the body to end; nothing when it was never started or has been joined.
+    // Waits for the body to end; nothing when it was never started or has been joined or let go.
     void join()
     {
         if (thread.joinable())
             thread.join();
     }
 
+    // Waits at most `wait` for the body to end and joins the thread when it has; otherwise lets
+    // the thread go on alone and returns false.
+    bool joinWithin (std::chrono::milliseconds wait)
+    {
+        if (!thread.joinable())
+            return true;
+        if (!ending->waitFor (wait))
+        {
+            thread.detach();
+            return false;
+        }
+        thread.join();
+        return true;
+    }
+
     const char* threadName() const noexcept { return name; }
 
-    // Set by the deadline or by the checker's destructor, read by the request without a lock.
-    void requestStop() noexcept { stop.store (true); }
-    bool stopRequested() const noexcept { return stop.load(); }
-
 private:
+    // Shared with the thread, which may outlive the worker.
+    struct Ending
+    {
+        void reach()
+        {
+            {
+                const std::lock_guard<std::mutex> lock (mutex);
+                reached = true;
+            }
+            wake.notify_all();
+        }
+
+        bool waitFor (std::chrono::milliseconds wait)
+        {
+            std::unique_lock<std::mutex> lock (mutex);
+            return wake.wait_for (lock, wait, [this] { return reached; });
+        }
+
+        std::mutex mutex;
+        std::condition_variable wake;
+        bool reached = false; // under mutex
+    };
+
     const char* name;
-    std::atomic<bool> stop{false};
     bool started = false;
+    std::shared_ptr<Ending> ending = std::make_shared<Ending>();
     std::thread thread;
 
     RequestWorker (const RequestWorker&) = delete;

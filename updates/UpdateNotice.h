@@ -54,8 +54,8 @@ private:
 
     juce::Colour accent;
     juce::String product;
-    // Dropped first of all in the destructor: the last share destroys the checker, which cancels
-    // its request and waits for its worker.
+    // Dropped first of all in the destructor: the last share destroys the checker, which stops its
+    // request without waiting for the network.
     std::optional<juce::SharedResourcePointer<Checker>> checker;
     std::unique_ptr<UpdateChip> chip;
     juce::Rectangle<int> chipOverride;

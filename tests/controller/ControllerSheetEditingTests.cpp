@@ -127,6 +127,54 @@ TEST (ControllerSheetEditing, ASelectedMappingFillsTheFieldsAndAnUnmappedOneDisa
     EXPECT_EQ (s.sheet.getEditMessage(), "");
 }
 
+TEST (ControllerSheetEditing, ARangeReadsBackAsTypedSoAnApplyOfAnotherFieldKeepsIt)
+{
+    struct Case
+    {
+        const char *from, *to;           // as typed
+        const char *shownFrom, *shownTo; // as shown when the mapping is selected again
+    };
+    const Case cases[] = {
+        {"0.05", "99.96", "0.05", "99.96"},
+        {"12.5", "50", "12.5", "50.0"},
+        {"33.3333", "0.001", "33.3333", "0.001"},
+        {"100", "0", "100.0", "0.0"},
+    };
+
+    Sheet s;
+    ASSERT_TRUE (s.learn.setMapping (mapping ("amount", 7)));
+    s.sheet.open();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.from) + " to " + c.to);
+        s.sheet.selectParameter ("amount");
+        s.sheet.getField (Field::cc).setText ("7", false);
+        s.sheet.getField (Field::channel).setText ("0", false);
+        s.sheet.getField (Field::from).setText (c.from, false);
+        s.sheet.getField (Field::to).setText (c.to, false);
+        s.sheet.applyEdit();
+        ASSERT_EQ (s.sheet.getEditMessage(), updated);
+        const auto stored = s.learn.mappings();
+
+        s.sheet.selectParameter ("speed");
+        s.sheet.selectParameter ("amount");
+        EXPECT_EQ (s.sheet.getField (Field::from).getText(), c.shownFrom);
+        EXPECT_EQ (s.sheet.getField (Field::to).getText(), c.shownTo);
+
+        s.sheet.getField (Field::channel).setText ("5", false);
+        s.sheet.applyEdit();
+        ASSERT_EQ (s.sheet.getEditMessage(), updated);
+        for (const auto& m : s.learn.mappings())
+            if (m.parameter == "amount")
+            {
+                EXPECT_EQ (m.channel, 5);
+                EXPECT_EQ (m.min, (float)(juce::String (c.from).getDoubleValue() / 100.0));
+                EXPECT_EQ (m.max, (float)(juce::String (c.to).getDoubleValue() / 100.0));
+            }
+        ASSERT_EQ (stored.size(), s.learn.mappings().size());
+    }
+}
+
 TEST (ControllerSheetEditing, TheResolutionAndButtonWordsActAsTwoExclusiveChoices)
 {
     Sheet s;

@@ -209,3 +209,31 @@ TEST (ControllerSheetLayout, AFocusedSizeWordScrollsTheCompactBodyToShowTheSizeS
     EXPECT_TRUE (viewport.getViewArea().contains (status));
     EXPECT_TRUE (viewport.getViewArea().contains (word.getBounds()));
 }
+
+TEST (ControllerSheetLayout, TheSearchPromptTakesTheDimTextOfANewTheme)
+{
+    Sheet s;
+    openAt (s, 1100, 680);
+    auto& search = s.sheet.getField (Field::search);
+    ASSERT_TRUE (search.isEmpty());
+
+    // The brightest red of the empty field's pixels: only the prompt is drawn in red.
+    const auto reddest = [&search]
+    {
+        const auto image = search.createComponentSnapshot (search.getLocalBounds());
+        int best = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto c = image.getPixelAt (x, y);
+                best = juce::jmax (best, c.getRed() - juce::jmax (c.getGreen(), c.getBlue()));
+            }
+        return best;
+    };
+    EXPECT_LT (reddest(), 40);
+
+    tamsic::midi::SheetTheme theme;
+    theme.textDim = juce::Colour (0xffff2020);
+    s.sheet.setTheme (theme);
+    EXPECT_GT (reddest(), 120);
+}

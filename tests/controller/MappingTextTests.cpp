@@ -26,3 +26,20 @@ TEST (MappingText, WritesControllerChannelAndRangeAsTheListShowsThem)
         EXPECT_EQ (tamsic::midi::rangeText (c.mapping), juce::String::fromUTF8 (c.range));
     }
 }
+
+TEST (MappingText, AFieldShowsThePercentThatReadsBackToTheStoredValueInSevenCharactersAtMost)
+{
+    struct Case
+    {
+        float normalised;
+        const char* text;
+    };
+    const Case cases[] =
+        {
+            {0.5f, "50.0"},           {0.125f, "12.5"},   {0.0f, "0.0"},       {1.0f, "100.0"},
+            {0.0005f, "0.05"},        {0.9996f, "99.96"}, {0.00001f, "0.001"}, {0.333333f, "33.3333"},
+            {1.0f / 3.0f, "33.3333"}, // the nearest in seven characters when none reads back exactly
+        };
+    for (const auto& c : cases)
+        EXPECT_EQ (tamsic::midi::fieldPercentText (c.normalised), c.text) << c.normalised;
+}

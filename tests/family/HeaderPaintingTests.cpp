@@ -26,6 +26,24 @@ juce::Image paintOverDeck (Header& header)
     return image;
 }
 
+// Strips one above the other, 10 pixels apart, on a dark ground 1760 pixels wide.
+juce::Image stacked (const std::vector<juce::Image>& strips)
+{
+    int height = 0;
+    for (const auto& strip : strips)
+        height += strip.getHeight() + 10;
+    juce::Image picture (juce::Image::ARGB, 1760, height, true, juce::SoftwareImageType());
+    juce::Graphics g (picture);
+    g.fillAll (juce::Colour (0xff3a3f47));
+    int y = 5;
+    for (const auto& strip : strips)
+    {
+        g.drawImageAt (strip, 0, y);
+        y += strip.getHeight() + 10;
+    }
+    return picture;
+}
+
 juce::Image paintOnBlack (Header& header)
 {
     juce::Image image (juce::Image::ARGB, header.getWidth(), header.getHeight(), true, juce::SoftwareImageType());
@@ -274,19 +292,32 @@ TEST (HeaderPainting, PictureAtThreeEditorWidths)
         strips.push_back (paintOverDeck (header));
     }
 
-    int height = 0;
-    for (const auto& strip : strips)
-        height += strip.getHeight() + 10;
-    juce::Image picture (juce::Image::ARGB, 1760, height, true, juce::SoftwareImageType());
+    EXPECT_TRUE (testing_support::savePng (stacked (strips), "header.png").existsAsFile());
+}
+
+TEST (HeaderPainting, ALongVersionStaysInTheStatusSlotAndLeavesEveryWordItsKey)
+{
+    // As long as a version the update check keeps may be.
+    const juce::String longest ("10.4.2-rc.1 (build 1234) final.x");
+    ASSERT_EQ (longest.length(), 32);
+
+    std::vector<juce::Image> strips;
+    for (int width : {880, 1100, 1760})
     {
-        juce::Graphics g (picture);
-        g.fillAll (juce::Colour (0xff3a3f47));
-        int y = 5;
-        for (const auto& strip : strips)
-        {
-            g.drawImageAt (strip, 0, y);
-            y += strip.getHeight() + 10;
-        }
+        SCOPED_TRACE (width);
+        Header usual (Theme(), productHeaderSpec());
+        usual.setUpdateSource ([] { return offer ("1.1"); });
+        placeInEditor (usual, width);
+
+        Header header (Theme(), productHeaderSpec());
+        header.setUpdateSource ([longest] { return offer (longest); });
+        placeInEditor (header, width);
+        for (size_t i = 0; i < header.wordKeys.size(); ++i)
+            EXPECT_EQ (header.wordKeys[i]->getBounds(), usual.wordKeys[i]->getBounds()) << header.spec.words[i].text;
+        EXPECT_LE (header.wordKeys.back()->getRight(), header.markKey->getX());
+        EXPECT_EQ (header.markKey->getRight(), usual.markKey->getRight());
+        EXPECT_EQ (header.markKey->getDescription(), "Update " + longest);
+        strips.push_back (paintOverDeck (header));
     }
-    EXPECT_TRUE (testing_support::savePng (picture, "header.png").existsAsFile());
+    EXPECT_TRUE (testing_support::savePng (stacked (strips), "header-long-version.png").existsAsFile());
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 namespace
 {
 using wispel::test::Bundle;
@@ -189,4 +191,26 @@ TEST_P (HostedPlugin, StateSavedFromOneInstanceRestoresIntoAnother)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::ValuesIn (bundles),
+                          [] (const auto& info) { return std::string (info.param.format); });
+
+// An update check may still run in the plug-in's code after the host has let go of it, so the
+// module must stay mapped for the rest of the process.
+class PluginModule : public ::testing::TestWithParam<Bundle>
+{
+};
+
+TEST_P (PluginModule, StaysLoadedAfterTheHostClosesIt)
+{
+    const auto modules = juce::File (GetParam().path).findChildFiles (juce::File::findFiles, true, "*.so");
+    ASSERT_EQ (modules.size(), 1) << GetParam().path;
+    const auto path = modules[0].getFullPathName();
+    ASSERT_EQ (dlopen (path.toRawUTF8(), RTLD_NOW | RTLD_NOLOAD), nullptr) << "loaded before the test";
+
+    auto* handle = dlopen (path.toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE (handle, nullptr) << dlerror();
+    EXPECT_EQ (dlclose (handle), 0);
+    EXPECT_NE (dlopen (path.toRawUTF8(), RTLD_NOW | RTLD_NOLOAD), nullptr) << "unmapped by dlclose";
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, PluginModule, ::testing::ValuesIn (bundles),
                           [] (const auto& info) { return std::string (info.param.format); });

@@ -15,6 +15,17 @@ std::string padded (size_t size)
     json.append (size - json.size() - 2, 'x');
     return json + "\"}";
 }
+
+// A reply naming a version beside a member nested `levels` deep, in arrays or in objects.
+std::string nested (int levels, bool objects)
+{
+    std::string inner;
+    for (int i = 0; i < levels; ++i)
+        inner = objects ? R"({"x":)" + inner + "}" : "[" + inner + "]";
+    if (objects)
+        inner.replace (inner.find ("}"), 1, "0}");
+    return R"({"latest":"1.1","x":)" + inner + "}";
+}
 } // namespace
 
 TEST_F (CheckerFixture, AsksWithOneGetOfThePathAndItsThreeParametersInOrderForJson)
@@ -77,6 +88,17 @@ TEST_F (CheckerFixture, StoresWhatAReplyNamesAndTellsItsListenersOnlyWhenItNames
         {"not found", {404, offer}, false, "", "", ""},
         {"server error", {500, offer}, false, "", "", ""},
         {"16000 bytes", {200, padded (16000)}, true, "1.1", "", ""},
+        {"not UTF-8", {200, "{\"latest\":\"1.\xff\xfe\"}"}, false, "", "", ""},
+        {"right-to-left override", {200, "{\"latest\":\"1.1\xe2\x80\xae\"}"}, false, "", "", ""},
+        {"33 characters", {200, R"({"latest":"1.0.0-rc.1+build.1234567890123456"})"}, false, "", "", ""},
+        {"32 characters",
+         {200, R"({"latest":"1.0.0-rc.1+build.123456789012345"})"},
+         true,
+         "1.0.0-rc.1+build.123456789012345",
+         "",
+         ""},
+        {"deep arrays", {200, nested (8000, false)}, false, "", "", ""},
+        {"deep objects", {200, nested (2700, true)}, false, "", "", ""},
         {"oversize, cut at the limit", {200, padded (40000)}, false, "", "", ""},
     };
 
@@ -193,11 +215,4 @@ TEST_F (CheckerFixture, ReadsTheCachedAnswerWhenConfiguredAndComparesItWithTheRu
         }
         EXPECT_EQ (checker->key ("dismissed"), "updates.Wspl.dismissed");
     }
-}
-
-TEST (CheckerShare, EveryHolderInTheProcessSharesOneChecker)
-{
-    juce::SharedResourcePointer<Checker> first;
-    juce::SharedResourcePointer<Checker> second;
-    EXPECT_EQ (&first.get(), &second.get());
 }

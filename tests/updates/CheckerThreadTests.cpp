@@ -1,3 +1,5 @@
+#include "tests/support/ProcessThreads.h"
+#include "tests/support/SilentResolver.h"
 #include "tests/updates/CheckerTestSupport.h"
 
 #include <chrono>
@@ -9,19 +11,10 @@ using Clock = std::chrono::steady_clock;
 
 namespace
 {
-// The names of this process's threads.
-juce::StringArray threadNames()
-{
-    juce::StringArray names;
-    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
-        names.add (task.getChildFile ("comm").loadFileAsString().trim());
-    return names;
-}
-
 // Waits until the process has no more threads than `count`; its last few may still be ending.
-bool waitForThreadCount (int count)
+bool waitForThreadCount (int count, int timeoutMs = 3000)
 {
-    for (int i = 0; i < 200 && threadNames().size() > count; ++i)
+    for (int i = 0; i < timeoutMs / 5 && threadNames().size() > count; ++i)
         juce::Thread::sleep (5);
     return threadNames().size() <= count;
 }
@@ -44,16 +37,13 @@ TEST_F (CheckerFixture, ASlowReplyIsCutByTheDeadlineOnANamedWorkerThatLeavesNoth
     ChangeCounter counter;
     checker->addChangeListener (&counter);
 
-    juce::WebInputStream anyStream (juce::URL (server.address()), false);
     const auto start = Clock::now();
     checker->requestCheck();
     ASSERT_TRUE (server.waitForRequests (1, 5000));
     EXPECT_TRUE (threadNames().contains (Checker::workerName)) << threadNames().joinIntoString (", ");
-    EXPECT_TRUE (Checker::ExitListener (*checker).postDataSendProgress (anyStream, 0, 0));
 
     ASSERT_TRUE (waitUntilIdle (*checker, 20000));
     EXPECT_NEAR (secondsSince (start), Checker::deadlineMs / 1000.0, 1.0);
-    EXPECT_FALSE (Checker::ExitListener (*checker).postDataSendProgress (anyStream, 0, 0));
     EXPECT_EQ (checker->backoff().failures, 1);
     EXPECT_EQ (counter.heard, 0);
     EXPECT_EQ (settingsOnDisk().size(), 0);
@@ -72,12 +62,35 @@ TEST_F (CheckerFixture, TheLastHolderLettingGoWhileARequestHangsReturnsPromptly)
 
     const auto start = Clock::now();
     checker.reset();
+    EXPECT_LT (secondsSince (start), 0.25);
     // The stream's wait for its socket wakes at least once a second to see that it was cancelled.
-    EXPECT_LT (secondsSince (start), 2.5);
     EXPECT_TRUE (waitForThreadCount (threadsBefore)) << threadNames().joinIntoString (", ");
     for (int i = 0; i < 100 && server.abandonedAnswers() == 0; ++i)
         juce::Thread::sleep (10);
     EXPECT_EQ (server.abandonedAnswers(), 1);
+}
+
+TEST_F (CheckerFixture, LettingGoWhileTheNameServerIsSilentReturnsAtOnceAndTheRequestEndsAlone)
+{
+    const auto threadsBefore = threadNames().size();
+    auto checker = std::make_unique<Checker>();
+    checker->configure ("Wspl", "1.0.4", "https://" + juce::String (silentHost) + "/api/updates");
+    checker->requestCheck();
+    ASSERT_TRUE (waitForSilentLookups (1, 5000));
+    juce::Thread::sleep (200);
+
+    // Cancelling the stream now would wait for the lookup, and so would joining the worker.
+    const auto start = Clock::now();
+    checker.reset();
+    const auto released = secondsSince (start);
+    RecordProperty ("releaseMs", juce::roundToInt (released * 1000.0));
+    EXPECT_LT (released, 0.25);
+
+    // The abandoned request ends with the lookup and touches nothing of the checker's on its way
+    // out, which the address sanitizer would catch.
+    EXPECT_TRUE (waitForThreadCount (threadsBefore, silenceMs + 5000)) << threadNames().joinIntoString (", ");
+    EXPECT_EQ (silentLookupsEnded(), 1);
+    EXPECT_EQ (settingsOnDisk().size(), 0);
 }
 
 TEST_F (CheckerFixture, TwoProcessesShareTheAnswerThroughTheSettingsFile)

@@ -4,6 +4,7 @@
 
 using tamsic::updates::isSafeWebAddress;
 using tamsic::updates::readReply;
+using tamsic::updates::replyText;
 
 TEST (ReplyReading, TakesTheFirstVersionTextAndThePlatformsAddresses)
 {
@@ -38,11 +39,39 @@ TEST (ReplyReading, TakesTheFirstVersionTextAndThePlatformsAddresses)
         {"hostile addresses",
          R"json({"latest":"1.7","page":"https://a.b/\" onload=\"x","download":{"linux":"javascript:alert(1)"}})json",
          "linux", "1.7", "", ""},
-        {"version of 64 characters", R"({"latest":"1234567890123456789012345678901234567890123456789012345678901234"})",
-         "linux", "1234567890123456789012345678901234567890123456789012345678901234", "", ""},
-        {"version of 65 characters",
-         R"({"latest":"12345678901234567890123456789012345678901234567890123456789012345"})", "linux", "", "", ""},
+        {"version of 32 characters", R"({"latest":"12345678901234567890123456789012"})", "linux",
+         "12345678901234567890123456789012", "", ""},
+        {"version of 33 characters", R"({"latest":"123456789012345678901234567890123"})", "linux", "", "", ""},
+        {"32 characters, not 32 bytes",
+         "{\"latest\":\"1.0 \xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"
+         "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"
+         "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\"}",
+         "linux",
+         "1.0 "
+         "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3"
+         "\xa9"
+         "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3"
+         "\xa9",
+         "", ""},
         {"control character in the version", R"({"latest":"1.8\u001b[2J"})", "linux", "", "", ""},
+        {"right-to-left override",
+         "{\"latest\":\"1.1\xe2\x80\xae"
+         "4.0\"}",
+         "linux", "", "", ""},
+        {"right-to-left isolate",
+         "{\"latest\":\"\xe2\x81\xa7"
+         "9.9\"}",
+         "linux", "", "", ""},
+        {"right-to-left mark", "{\"latest\":\"1.1\xe2\x80\x8f\"}", "linux", "", "", ""},
+        {"line separator",
+         "{\"latest\":\"1.1\xe2\x80\xa8"
+         "2\"}",
+         "linux", "", "", ""},
+        {"eight levels", R"({"latest":"1.9","x":[[[[[[[]]]]]]]})", "linux", "1.9", "", ""},
+        {"nine levels", R"({"latest":"1.9","x":[[[[[[[[]]]]]]]]})", "linux", "", "", ""},
+        {"nine levels of objects", R"({"latest":"1.9","x":{"x":{"x":{"x":{"x":{"x":{"x":{"x":{}}}}}}}}})", "linux", "",
+         "", ""},
+        {"brackets in strings do not nest", R"({"latest":"1.9","x":"\"[[[[[[[[[[{{{{{{{{{{"})", "linux", "1.9", "", ""},
     };
     for (const auto& c : cases)
     {
@@ -87,4 +116,28 @@ TEST (ReplyReading, OnlyHttpsAddressesWithoutWhiteSpaceQuotesBackslashesOrContro
     };
     for (const auto& c : cases)
         EXPECT_EQ (isSafeWebAddress (c.address), c.safe) << c.address.quoted();
+}
+
+TEST (ReplyReading, OnlyAValidUtf8BodyBecomesText)
+{
+    struct Case
+    {
+        const char* what;
+        std::string body;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"ASCII", R"({"latest":"1.1"})", R"({"latest":"1.1"})"},
+        {"UTF-8", "{\"n\":\"\xc3\xa9\"}", "{\"n\":\"\xc3\xa9\"}"},
+        {"byte-order mark", "\xef\xbb\xbf{}", "{}"},
+        {"Windows-1252", "{\"latest\":\"1.\xff\xfe\"}", ""},
+        {"cut inside a character", "{\"n\":\"\xc3", ""},
+        {"UTF-16", std::string ("\xff\xfe{\0}\0", 6), ""},
+        {"one stray byte", "\xe9", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (replyText (juce::MemoryBlock (c.body.data(), c.body.size())), juce::String::fromUTF8 (c.text));
+    }
 }

@@ -71,3 +71,31 @@ TEST (RequestDeadline, ACancelThatRacesTheExpiryCallsAtMostOnceAndReturnsAfterTh
         ASSERT_EQ (calls.load(), seen);
     }
 }
+
+TEST (RequestDeadline, ExpireNowCallsAtOnceAndOnceButNotAfterACancel)
+{
+    std::atomic<int> calls{0};
+    std::thread::id caller;
+    {
+        RequestDeadline deadline (10000,
+                                  [&]
+                                  {
+                                      caller = std::this_thread::get_id();
+                                      ++calls;
+                                  });
+        const auto start = Clock::now();
+        deadline.expireNow();
+        while (calls.load() == 0 && Clock::now() - start < milliseconds (1000))
+            std::this_thread::sleep_for (milliseconds (1));
+        EXPECT_LT (Clock::now() - start, milliseconds (1000));
+        deadline.expireNow();
+    }
+    EXPECT_EQ (calls.load(), 1);
+    EXPECT_NE (caller, std::this_thread::get_id());
+
+    RequestDeadline cancelled (10000, [&] { ++calls; });
+    cancelled.cancel();
+    cancelled.expireNow();
+    std::this_thread::sleep_for (milliseconds (20));
+    EXPECT_EQ (calls.load(), 1);
+}

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <future>
 
 using std::chrono::milliseconds;
 using tamsic::updates::RequestWorker;
+using Clock = std::chrono::steady_clock;
 
 TEST (RequestWorker, RunsItsBodyOnceOnANewThreadAndRefusesASecondStart)
 {
@@ -14,7 +17,6 @@ TEST (RequestWorker, RunsItsBodyOnceOnANewThreadAndRefusesASecondStart)
     {
         RequestWorker worker ("test worker");
         EXPECT_STREQ (worker.threadName(), "test worker");
-        EXPECT_FALSE (worker.stopRequested());
         ASSERT_TRUE (worker.start (
             [&]
             {
@@ -22,16 +24,12 @@ TEST (RequestWorker, RunsItsBodyOnceOnANewThreadAndRefusesASecondStart)
                 ++runs;
             }));
         EXPECT_FALSE (worker.start ([&] { ++runs; }));
-
-        worker.requestStop();
-        worker.requestStop();
-        EXPECT_TRUE (worker.stopRequested());
     }
     EXPECT_EQ (runs.load(), 1);
     EXPECT_NE (runner, std::this_thread::get_id());
 }
 
-TEST (RequestWorker, DestructionWaitsForABodyStillRunningAndOnlyJoinsAFinishedOne)
+TEST (RequestWorker, DestructionWaitsForABodyStillRunning)
 {
     std::atomic<bool> finished{false};
     {
@@ -44,9 +42,39 @@ TEST (RequestWorker, DestructionWaitsForABodyStillRunningAndOnlyJoinsAFinishedOn
             });
     }
     EXPECT_TRUE (finished.load());
+}
 
-    RequestWorker joined ("quick");
-    joined.start ([] {});
-    joined.join();
-    joined.join();
+TEST (RequestWorker, JoinWithinJoinsABodyThatEndsInTimeAndLetsGoOfOneThatDoesNot)
+{
+    {
+        std::atomic<bool> finished{false};
+        RequestWorker worker ("quick");
+        worker.start ([&] { finished = true; });
+        EXPECT_TRUE (worker.joinWithin (milliseconds (1000)));
+        EXPECT_TRUE (finished.load());
+    }
+
+    // The body owns what it touches; the worker is gone long before the body ends.
+    auto owned = std::make_shared<int> (0);
+    const std::weak_ptr<int> watch = owned;
+    std::promise<void> release;
+    {
+        RequestWorker worker ("stuck");
+        worker.start (
+            [owned, released = release.get_future()]
+            {
+                released.wait();
+                ++*owned;
+            });
+        owned.reset();
+        const auto start = Clock::now();
+        EXPECT_FALSE (worker.joinWithin (milliseconds (50)));
+        EXPECT_LT (Clock::now() - start, milliseconds (250));
+    }
+    EXPECT_FALSE (watch.expired());
+
+    release.set_value();
+    for (int i = 0; i < 200 && !watch.expired(); ++i)
+        std::this_thread::sleep_for (milliseconds (5));
+    EXPECT_TRUE (watch.expired()) << "the body ended and let go of what it owned";
 }
