@@ -72,14 +72,18 @@ void DeckPart::patch (juce::Graphics& g, const juce::Component& owner, const juc
     }
     else
     {
+        // While the window's size is still changing only a cached patch is drawn.
+        const auto held = store.artHeld (owner);
         juce::String missKey;
         {
-            const art::Store::Deferring scope;
+            const art::Store::Deferring scope (held);
             patched = store.patch (setName, stem, lits, w, h, lifts);
             missKey = scope.missKey;
         }
         if (missKey.isNotEmpty())
         {
+            if (held)
+                return;
             store.await (owner, {});
             store.queue (
                 missKey,
