@@ -17,6 +17,10 @@ juce::Image softwareImage (juce::Image::PixelFormat format, int width, int heigh
 // edge, and RGB pixels become opaque.
 juce::Image copyRect (const juce::Image& src, juce::Rectangle<int> r);
 
+// `src` stretched to width x height by taking the nearest source pixel: a quick stand-in while a
+// properly resampled image of that size is on its way. Same pixel format as src.
+juce::Image stretchNearest (const juce::Image& src, int width, int height);
+
 // Premultiplied source-over of the w x h cell of `src` at srcPos onto `dst` at dstPos. Only for
 // 4-byte pixels; cell pixels outside either image are skipped.
 void overCell (const juce::Image& src, juce::Point<int> srcPos, juce::Image& dst, juce::Point<int> dstPos, int w,

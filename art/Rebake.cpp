@@ -2,6 +2,7 @@
 
 #include "art/Blit.h"
 #include "art/DeviceScale.h"
+#include "art/PixelOps.h"
 #include "art/Store.h"
 
 namespace tamsic::family::art
@@ -99,6 +100,7 @@ void Rebake::drawDeck (juce::Graphics& g, const juce::String& set, juce::Rectang
     }
 
     image = deck;
+    stretched = {};
     shown = size;
     pending = {};
     blit (g, image, d, 0.0f, 0.0f);
@@ -115,13 +117,17 @@ void Rebake::timerCallback()
     owner.repaint();
 }
 
-void Rebake::drawHeld (juce::Graphics& g, juce::Rectangle<int> area) const
+void Rebake::drawHeld (juce::Graphics& g, juce::Rectangle<int> area)
 {
-    if (image.isValid())
-    {
-        const juce::Graphics::ScopedSaveState saved (g);
-        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-        g.drawImage (image, area.toFloat(), juce::RectanglePlacement::stretchToFit);
-    }
+    if (!image.isValid())
+        return;
+
+    // Stretched once per size and blitted, which costs a resizing window far less than a
+    // transformed draw of the whole deck on every paint.
+    const auto d = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const auto w = juce::roundToInt (float (area.getWidth()) * d), h = juce::roundToInt (float (area.getHeight()) * d);
+    if (!stretched.isValid() || stretched.getWidth() != w || stretched.getHeight() != h)
+        stretched = stretchNearest (image, w, h);
+    blit (g, stretched, d, float (area.getX()) * d, float (area.getY()) * d);
 }
 } // namespace tamsic::family::art

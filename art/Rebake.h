@@ -30,11 +30,13 @@ public:
     juce::Image image;
 
 private:
-    void drawHeld (juce::Graphics& g, juce::Rectangle<int> area) const;
+    // Draws the held deck stretched over the area.
+    void drawHeld (juce::Graphics& g, juce::Rectangle<int> area);
     // A size the window is passing through: wait for it to hold still.
     void pause (juce::Point<int> size);
 
     juce::String preparing; // the set whose deck prepare() left for the end of the pause
+    juce::Image stretched;  // `image` stretched to the size last drawn while it was not shown
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Rebake)
 };
