@@ -22,21 +22,12 @@ cat >"$home/config/Tamsic Audio/TamsicUI.settings" <<'EOF'
 EOF
 
 HOME="$home" XDG_CONFIG_HOME="$home/config" TAMSIC_NO_UPDATE_CHECK=1 \
-    xvfb-run -a -s "-screen 0 1280x800x24" bash -s "$app" "$out" <<'EOF'
+    xvfb-run -a -s "-screen 0 1280x800x24" bash -s "$app" "$out" "$(dirname "$0")/../../scripts/standalone-window.sh" <<'EOF'
 set -euo pipefail
 app=$1
 out=$2
-"$app" >/dev/null 2>&1 &
-pid=$!
-trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
-
-window=""
-for _ in $(seq 1 150); do
-    window=$(xwininfo -root -tree 2>/dev/null | awk '/"Wispel De-Esser"/ { print $1; exit }')
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "the Standalone window did not show" >&2; exit 1; }
+source "$3"
+start_standalone "$app"
 
 # x y width height of the window on the screen, and whether that lies whole on 1280 x 800.
 geometry() {
