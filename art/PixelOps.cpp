@@ -1,7 +1,6 @@
 #include "art/PixelOps.h"
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace tamsic::family::art
@@ -27,30 +26,38 @@ juce::Image softwareImage (juce::Image::PixelFormat format, int width, int heigh
     return juce::Image (format, std::max (1, width), std::max (1, height), true, juce::SoftwareImageType());
 }
 
-juce::Image stretchNearest (const juce::Image& src, int width, int height)
+namespace
 {
-    if (!src.isValid())
-        return {};
-
-    auto result =
-        juce::Image (src.getFormat(), std::max (1, width), std::max (1, height), false, juce::SoftwareImageType());
-    const BitmapData in (src, BitmapData::readOnly);
-    BitmapData out (result, BitmapData::writeOnly);
-    const auto bytes = (size_t)in.pixelStride;
-
-    // The source column of each output column, at pixel centres.
-    std::vector<int> columns ((size_t)out.width);
-    for (int x = 0; x < out.width; ++x)
-        columns[(size_t)x] = std::min (in.width - 1, int ((x + 0.5) * in.width / out.width));
-
-    for (int y = 0; y < out.height; ++y)
+    template <typename Pixel>
+    void stretchRows (const BitmapData& in, BitmapData& out)
     {
-        const auto* from = in.getLinePointer (std::min (in.height - 1, int ((y + 0.5) * in.height / out.height)));
-        auto* to = out.getLinePointer (y);
+        // The source column of each output column, at pixel centres.
+        std::vector<int> columns ((size_t)out.width);
         for (int x = 0; x < out.width; ++x)
-            std::memcpy (to + (size_t)x * (size_t)out.pixelStride, from + (size_t)columns[(size_t)x] * bytes, bytes);
+            columns[(size_t)x] = std::min (in.width - 1, int ((x + 0.5) * in.width / out.width));
+
+        for (int y = 0; y < out.height; ++y)
+        {
+            const auto* from = in.getLinePointer (std::min (in.height - 1, int ((y + 0.5) * in.height / out.height)));
+            auto* to = out.getLinePointer (y);
+            for (int x = 0; x < out.width; ++x)
+                *reinterpret_cast<Pixel*> (to + x * out.pixelStride) =
+                    *reinterpret_cast<const Pixel*> (from + columns[(size_t)x] * in.pixelStride);
+        }
     }
-    return result;
+} // namespace
+
+void stretchNearest (const juce::Image& src, juce::Image& dst)
+{
+    if (!src.isValid() || !dst.isValid() || src.getFormat() != dst.getFormat())
+        return;
+
+    const BitmapData in (src, BitmapData::readOnly);
+    BitmapData out (dst, BitmapData::writeOnly);
+    if (src.getFormat() == juce::Image::RGB)
+        stretchRows<juce::PixelRGB> (in, out);
+    else if (src.getFormat() == juce::Image::ARGB)
+        stretchRows<juce::PixelARGB> (in, out);
 }
 
 juce::Image copyRect (const juce::Image& src, juce::Rectangle<int> r)

@@ -17,9 +17,10 @@ juce::Image softwareImage (juce::Image::PixelFormat format, int width, int heigh
 // edge, and RGB pixels become opaque.
 juce::Image copyRect (const juce::Image& src, juce::Rectangle<int> r);
 
-// `src` stretched to width x height by taking the nearest source pixel: a quick stand-in while a
-// properly resampled image of that size is on its way. Same pixel format as src.
-juce::Image stretchNearest (const juce::Image& src, int width, int height);
+// Fills `dst` with `src` stretched over it, each pixel taken from the source pixel nearest to its
+// centre: a quick stand-in while a properly resampled image of that size is on its way. Both
+// images have the same pixel format (RGB or ARGB); nothing is drawn otherwise.
+void stretchNearest (const juce::Image& src, juce::Image& dst);
 
 // Premultiplied source-over of the w x h cell of `src` at srcPos onto `dst` at dstPos. Only for
 // 4-byte pixels; cell pixels outside either image are skipped.

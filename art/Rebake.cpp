@@ -101,6 +101,7 @@ void Rebake::drawDeck (juce::Graphics& g, const juce::String& set, juce::Rectang
 
     image = deck;
     stretched = {};
+    stretchRoom = {};
     shown = size;
     pending = {};
     blit (g, image, d, 0.0f, 0.0f);
@@ -127,7 +128,14 @@ void Rebake::drawHeld (juce::Graphics& g, juce::Rectangle<int> area)
     const auto d = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
     const auto w = juce::roundToInt (float (area.getWidth()) * d), h = juce::roundToInt (float (area.getHeight()) * d);
     if (!stretched.isValid() || stretched.getWidth() != w || stretched.getHeight() != h)
-        stretched = stretchNearest (image, w, h);
+    {
+        // A window dragged larger would otherwise take fresh memory on every step.
+        if (!stretchRoom.isValid() || stretchRoom.getWidth() < w || stretchRoom.getHeight() < h ||
+            stretchRoom.getFormat() != image.getFormat())
+            stretchRoom = juce::Image (image.getFormat(), w + w / 4, h + h / 4, false, juce::SoftwareImageType());
+        stretched = stretchRoom.getClippedImage ({w, h});
+        stretchNearest (image, stretched);
+    }
     blit (g, stretched, d, float (area.getX()) * d, float (area.getY()) * d);
 }
 } // namespace tamsic::family::art

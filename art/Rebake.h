@@ -35,8 +35,9 @@ private:
     // A size the window is passing through: wait for it to hold still.
     void pause (juce::Point<int> size);
 
-    juce::String preparing; // the set whose deck prepare() left for the end of the pause
-    juce::Image stretched;  // `image` stretched to the size last drawn while it was not shown
+    juce::String preparing;  // the set whose deck prepare() left for the end of the pause
+    juce::Image stretched;   // `image` stretched to the size last drawn while it was not shown
+    juce::Image stretchRoom; // the pixels `stretched` lies in, kept with room to grow
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Rebake)
 };

@@ -128,9 +128,8 @@ TEST (PixelOps, StretchNearestTakesThePixelUnderEachOutputPixelsCentre)
         // pixel floor((i + 0.5) * source / output).
         for (const auto size : {juce::Point<int> (6, 5), juce::Point<int> (2, 1)})
         {
-            const auto out = stretchNearest (src, size.x, size.y);
-            ASSERT_EQ (out.getFormat(), format);
-            ASSERT_EQ (out.getBounds(), juce::Rectangle<int> (size.x, size.y));
+            juce::Image out (format, size.x, size.y, true, juce::SoftwareImageType());
+            stretchNearest (src, out);
             for (int y = 0; y < size.y; ++y)
                 for (int x = 0; x < size.x; ++x)
                     EXPECT_EQ (out.getPixelAt (x, y),
@@ -138,7 +137,13 @@ TEST (PixelOps, StretchNearestTakesThePixelUnderEachOutputPixelsCentre)
                         << size.toString() << " at " << x << ", " << y;
         }
     }
-    EXPECT_FALSE (stretchNearest ({}, 4, 4).isValid());
+
+    // Another pixel format is left alone.
+    juce::Image src (juce::Image::RGB, 2, 2, false, juce::SoftwareImageType());
+    src.clear (src.getBounds(), juce::Colours::white);
+    juce::Image other (juce::Image::ARGB, 4, 4, true, juce::SoftwareImageType());
+    stretchNearest (src, other);
+    EXPECT_EQ (other.getPixelAt (1, 1), juce::Colour (0x00000000));
 }
 
 TEST (PixelOps, OverCellBlendsPremultipliedBytesAndSkipsPixelsOutsideEitherImage)
