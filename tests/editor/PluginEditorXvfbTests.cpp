@@ -94,6 +94,8 @@ TEST (EditorWindow, DraggingTheCornerAsksForADeckOnlyOnceTheSizeHoldsStill)
             return editor->paintHeldBackdrop (g) && queuedDeckJobs() == 0;
         },
         10000));
+    // The keys' patches, rendered after the deck, are drawn too.
+    pump (300);
     const auto before = renderedDecks();
 
     // 30 steps of 10 px, one a display frame; a step that came later than the pause (a loaded
@@ -118,6 +120,10 @@ TEST (EditorWindow, DraggingTheCornerAsksForADeckOnlyOnceTheSizeHoldsStill)
         GTEST_SKIP() << "the message loop stalled for " << longestGap << " ms during the drag";
     }
     EXPECT_EQ (renderedDecks(), before);
+    // The face as it shows mid-drag: the held deck stretched, the other art as last drawn.
+    EXPECT_TRUE (testing_support::savePng (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f),
+                                           "editor-resizing.png")
+                     .existsAsFile());
 
     const auto finalDeck = tamsic::family::art::Store::deckKey ("wispel", 1400, 865);
     ASSERT_EQ (editor->getHeight(), 865);
