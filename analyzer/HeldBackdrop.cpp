@@ -27,6 +27,7 @@ void HeldBackdrop::hold (juce::Component& owner, Painter newPainter)
     keyExtras.clear();
     keySoftware = false;
     valid = false;
+    provisional = false;
     owner.setOpaque (painter != nullptr);
 }
 
@@ -45,15 +46,31 @@ void HeldBackdrop::draw (juce::Component& owner, juce::Graphics& g, const std::v
     const auto x = (float)bounds.getX(), y = (float)bounds.getY();
     const auto w = (float)bounds.getWidth(), h = (float)bounds.getHeight();
 
-    if (parent == nullptr || !onWholePixel (x * k) || !onWholePixel (y * k) || !onWholePixel ((x + w) * k) ||
-        !onWholePixel ((y + h) * k))
+    const auto paintThrough = [&]
     {
+        bool ready = false;
         {
             const juce::Graphics::ScopedSaveState saved (g);
             g.setOrigin (-bounds.getPosition());
-            painter (g);
+            ready = painter (g);
         }
         stillLayers (g);
+        return ready;
+    };
+
+    if (parent == nullptr || !onWholePixel (x * k) || !onWholePixel (y * k) || !onWholePixel ((x + w) * k) ||
+        !onWholePixel ((y + h) * k))
+    {
+        paintThrough();
+        return;
+    }
+
+    // While the backdrop is not final (the window is being resized, or its deck still renders) a
+    // cache would be built anew on every paint only to be dropped: paint straight through until
+    // the painter says its art is ready.
+    if (!valid && provisional)
+    {
+        provisional = !paintThrough();
         return;
     }
 
@@ -91,6 +108,7 @@ void HeldBackdrop::draw (juce::Component& owner, juce::Graphics& g, const std::v
         keySoftware = software;
         keyExtras = extras;
         valid = ready;
+        provisional = !ready;
     }
 
     const juce::Graphics::ScopedSaveState saved (g);

@@ -35,5 +35,7 @@ public:
     std::vector<float> keyExtras;
     bool keySoftware = false;
     bool valid = false;
+    // The last cache built held a backdrop that was not final; paints go straight through until one is.
+    bool provisional = false;
 };
 } // namespace wispel::ui

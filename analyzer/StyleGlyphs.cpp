@@ -75,13 +75,15 @@ juce::Rectangle<float> StyleGlyphs::designArea (int k)
 void StyleGlyphs::place (float editorScale)
 {
     scale = editorScale;
+    // The smallest whole-pixel rectangles that hold the scaled design ones.
+    const auto held = [this] (int k) { return (designArea (k) * scale).getSmallestIntegerContainer(); };
     juce::Rectangle<int> all;
     for (int k = 0; k < glyphCount; ++k)
-        all = all.getUnion ((designArea (k) * scale).toNearestInt());
+        all = all.getUnion (held (k));
 
     setBounds (all);
     for (int k = 0; k < glyphCount; ++k)
-        glyphs[k]->setBounds ((designArea (k) * scale).toNearestInt() - all.getPosition());
+        glyphs[k]->setBounds (held (k) - all.getPosition());
     repaint();
 }
 

@@ -1,6 +1,7 @@
 #include "art/PixelOps.h"
 
 #include <cmath>
+#include <vector>
 
 namespace tamsic::family::art
 {
@@ -23,6 +24,40 @@ namespace
 juce::Image softwareImage (juce::Image::PixelFormat format, int width, int height)
 {
     return juce::Image (format, std::max (1, width), std::max (1, height), true, juce::SoftwareImageType());
+}
+
+namespace
+{
+    template <typename Pixel>
+    void stretchRows (const BitmapData& in, BitmapData& out)
+    {
+        // The source column of each output column, at pixel centres.
+        std::vector<int> columns ((size_t)out.width);
+        for (int x = 0; x < out.width; ++x)
+            columns[(size_t)x] = std::min (in.width - 1, int ((x + 0.5) * in.width / out.width));
+
+        for (int y = 0; y < out.height; ++y)
+        {
+            const auto* from = in.getLinePointer (std::min (in.height - 1, int ((y + 0.5) * in.height / out.height)));
+            auto* to = out.getLinePointer (y);
+            for (int x = 0; x < out.width; ++x)
+                *reinterpret_cast<Pixel*> (to + x * out.pixelStride) =
+                    *reinterpret_cast<const Pixel*> (from + columns[(size_t)x] * in.pixelStride);
+        }
+    }
+} // namespace
+
+void stretchNearest (const juce::Image& src, juce::Image& dst)
+{
+    if (!src.isValid() || !dst.isValid() || src.getFormat() != dst.getFormat())
+        return;
+
+    const BitmapData in (src, BitmapData::readOnly);
+    BitmapData out (dst, BitmapData::writeOnly);
+    if (src.getFormat() == juce::Image::RGB)
+        stretchRows<juce::PixelRGB> (in, out);
+    else if (src.getFormat() == juce::Image::ARGB)
+        stretchRows<juce::PixelARGB> (in, out);
 }
 
 juce::Image copyRect (const juce::Image& src, juce::Rectangle<int> r)

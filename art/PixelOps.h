@@ -17,6 +17,11 @@ juce::Image softwareImage (juce::Image::PixelFormat format, int width, int heigh
 // edge, and RGB pixels become opaque.
 juce::Image copyRect (const juce::Image& src, juce::Rectangle<int> r);
 
+// Fills `dst` with `src` stretched over it, each pixel taken from the source pixel nearest to its
+// centre: a quick stand-in while a properly resampled image of that size is on its way. Both
+// images have the same pixel format (RGB or ARGB); nothing is drawn otherwise.
+void stretchNearest (const juce::Image& src, juce::Image& dst);
+
 // Premultiplied source-over of the w x h cell of `src` at srcPos onto `dst` at dstPos. Only for
 // 4-byte pixels; cell pixels outside either image are skipped.
 void overCell (const juce::Image& src, juce::Point<int> srcPos, juce::Image& dst, juce::Point<int> dstPos, int w,

@@ -43,14 +43,22 @@ juce::String*& Store::Deferring::current() noexcept
     return missKey;
 }
 
-Store::Deferring::Deferring() noexcept : previous (current())
+bool& Store::Deferring::holding() noexcept
+{
+    thread_local bool held = false;
+    return held;
+}
+
+Store::Deferring::Deferring (bool hold) noexcept : previous (current()), previousHolding (holding())
 {
     current() = &missKey;
+    holding() = hold;
 }
 
 Store::Deferring::~Deferring()
 {
     current() = previous;
+    holding() = previousHolding;
 }
 
 //==================================================================================================

@@ -125,20 +125,24 @@ public:
     };
 
     // Painters open one around a render call: inside it nothing long (a decode, a resample) runs
-    // on this thread; the first missing key is recorded and the render returns a null image.
+    // on this thread; the first missing key is recorded and the render returns a null image. A
+    // holding scope lets through only what is cached already: every master counts as missing.
     class Deferring
     {
     public:
-        Deferring() noexcept;
+        explicit Deferring (bool holding = false) noexcept;
         ~Deferring();
 
         // The miss key of the innermost open scope on this thread; null when none is open.
         static juce::String*& current() noexcept;
+        // Whether the innermost open scope on this thread holds.
+        static bool& holding() noexcept;
 
         juce::String missKey;
 
     private:
         juce::String* previous = nullptr;
+        bool previousHolding = false;
 
         JUCE_DECLARE_NON_COPYABLE (Deferring)
     };
@@ -229,8 +233,12 @@ public:
     // On screen it runs inside a Deferring scope; when something was missing the component's area
     // is registered for a repaint, the render is queued as a job keyed by the first miss, and a
     // null image is returned so the caller paints its fallback. Message thread.
+    // Inside a window whose art is held (holdArt) only what is cached is drawn: a miss renders and
+    // queues nothing, and the window repaints once it lets go. A job queued with `forWant` runs
+    // only while some requester still wants that (want).
     template <typename Render>
-    juce::Image ask (const juce::Component& component, juce::Rectangle<int> area, Render render, bool* missed = nullptr)
+    juce::Image ask (const juce::Component& component, juce::Rectangle<int> area, Render render, bool* missed = nullptr,
+                     const juce::String& forWant = {})
     {
         if (missed != nullptr)
             *missed = false;
@@ -238,10 +246,11 @@ public:
         if (component.getPeer() == nullptr)
             return render (*this);
 
+        const auto held = artHeld (component);
         juce::String missKey;
         juce::Image image;
         {
-            const Deferring scope;
+            const Deferring scope (held);
             image = render (*this);
             missKey = scope.missKey;
         }
@@ -249,21 +258,36 @@ public:
         if (missKey.isEmpty())
             return image;
 
+        if (missed != nullptr)
+            *missed = true;
+        if (held)
+            return {};
+
         await (component, area);
         // The render caches what it makes; the job only has to run it.
         queue (
-            missKey, [render] (Store& s) { render (s); }, false);
-        if (missed != nullptr)
-            *missed = true;
+            missKey, [render] (Store& s) { render (s); }, false, forWant);
         return {};
     }
+
+    // While a window's size is still changing its painters draw only cached art, so that sizes it
+    // merely passes through cost nothing; the holder repaints the window when it lets go. Message
+    // thread.
+    void holdArt (const juce::Component& window, bool hold);
+    // True inside a window whose art is held.
+    bool artHeld (const juce::Component&) const;
+
+    // What a requester waits for now (empty: nothing), replacing what it wanted before. A job
+    // queued for a want that no requester has any more is dropped before it starts. Any thread.
+    void want (const void* requester, const juce::String& thing);
 
     // Repaints this area of the component (an empty area: all of it) after the next finished job;
     // areas of one component are united. Message thread.
     void await (const juce::Component&, juce::Rectangle<int> area);
     // Runs a job on the workers unless its key is queued, running, retrying or parked already.
     // A parked job waits until the store is idle and then runs quietly. Any thread.
-    void queue (const juce::String& key, Task task, bool park);
+    // Queued with `forWant`, it is dropped when no requester wants that when it is about to start.
+    void queue (const juce::String& key, Task task, bool park, const juce::String& forWant = {});
     void run (const juce::String& key, Task task, int attempt, bool quiet);
     // Posts one drain pass to the message thread unless one is posted already. Any thread.
     void postDrain();
@@ -315,7 +339,10 @@ public:
     // sizes of a set kept. Never rendered inside a Deferring scope. Any thread.
     juce::Image deck (const juce::String& set, int w, int h);
     // Renders that deck on the workers, and decodes its overlays' masters once the store is idle.
-    void prepareDeck (const juce::String& set, int w, int h);
+    // Given a requester, the render is for its want of the deck and dropped once nobody wants it.
+    void prepareDeck (const juce::String& set, int w, int h, const void* requester = nullptr);
+    // The deck cache's key, and the want of that deck.
+    static juce::String deckKey (const juce::String& set, int w, int h);
     // The part of a w x h backdrop under state overlay `stem` (the plain deck when it is empty),
     // with lights lit and lifts shaded. Empty when there is nothing to draw. Any thread.
     Patched patch (const juce::String& set, const juce::String& stem, const std::vector<Lit>& lits, int w, int h,
@@ -331,7 +358,8 @@ public:
     juce::Image nativeFor (const juce::Image&, const juce::ImageType&);
 
     //==============================================================================================
-    // State. Everything up to `lock` is guarded by it, except `waiters` (message thread only).
+    // State. Everything up to `lock` is guarded by it, except `waiters` and `heldWindows` (message
+    // thread only).
 
     std::map<juce::String, Set> sets;
     const Curve curve;
@@ -352,7 +380,12 @@ public:
     std::map<juce::String, std::shared_ptr<Flight>> flights;
     std::set<juce::String> queuedKeys;
     bool stopping = false;
+    // Each requester's current want, and the want each droppable queued job is for.
+    std::map<const void*, juce::String> wants;
+    std::map<juce::String, juce::String> jobWants;
     std::vector<Waiter> waiters;
+    // Windows whose art is held; message thread only.
+    std::vector<juce::WeakReference<juce::Component>> heldWindows;
     juce::CriticalSection lock;
     // Set by whoever posts a drain message, lowered by that message on the message thread.
     std::atomic<bool> drainPosted{false};
@@ -392,6 +425,8 @@ private:
     void runJob (const juce::String& key, const Task& task, int attempt, bool quiet);
     // Ends a job's claim on its key; an ordinary job also leaves `pending`. Caller holds `lock`.
     void release (const juce::String& key, bool quiet);
+    // A job queued for a want that no requester has any more. Caller holds `lock`.
+    bool unwanted (const juce::String& key) const;
     void repaintWaiters();
 
     // A renderer's masters were missing: a painter's scope recorded a miss or this thread left

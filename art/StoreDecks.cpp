@@ -64,7 +64,7 @@ juce::Image Store::deck (const juce::String& set, int w, int h)
     if (!hasFile (*s, s->deck, tag))
         return {};
 
-    const auto key = s->name + "|deck|" + juce::String (w) + "x" + juce::String (h);
+    const auto key = deckKey (s->name, w, h);
     juce::Image result;
     for (;;)
     {
@@ -151,10 +151,19 @@ juce::Image Store::deck (const juce::String& set, int w, int h)
     return result;
 }
 
-void Store::prepareDeck (const juce::String& set, int w, int h)
+juce::String Store::deckKey (const juce::String& set, int w, int h)
+{
+    return set + "|deck|" + juce::String (w) + "x" + juce::String (h);
+}
+
+void Store::prepareDeck (const juce::String& set, int w, int h, const void* requester)
 {
     if (w < 2 || h < 2)
         return;
+
+    const auto wanted = requester != nullptr ? deckKey (set, w, h) : juce::String();
+    if (requester != nullptr)
+        want (requester, wanted);
 
     // Decoding the deck master here spares the job a round trip through the message thread.
     if (mayDecodeHere())
@@ -163,7 +172,7 @@ void Store::prepareDeck (const juce::String& set, int w, int h)
 
     const auto size = juce::String (w) + "x" + juce::String (h);
     queue (
-        "prepare|" + set + "|" + size, [set, w, h] (Store& store) { store.deck (set, w, h); }, false);
+        "prepare|" + set + "|" + size, [set, w, h] (Store& store) { store.deck (set, w, h); }, false, wanted);
 
     queue (
         "prepare|" + set + "|crops|" + juce::String (w),

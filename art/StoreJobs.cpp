@@ -33,12 +33,48 @@ void Store::await (const juce::Component& component, juce::Rectangle<int> area)
     waiters.push_back ({const_cast<juce::Component*> (&component), area});
 }
 
-void Store::queue (const juce::String& key, Task task, bool park)
+void Store::holdArt (const juce::Component& window, bool hold)
+{
+    heldWindows.erase (std::remove_if (heldWindows.begin(), heldWindows.end(),
+                                       [&window] (const auto& w) { return w == nullptr || w == &window; }),
+                       heldWindows.end());
+    if (hold)
+        heldWindows.emplace_back (const_cast<juce::Component*> (&window));
+}
+
+bool Store::artHeld (const juce::Component& component) const
+{
+    for (const auto& w : heldWindows)
+        if (w != nullptr && (w == &component || w->isParentOf (&component)))
+            return true;
+    return false;
+}
+
+void Store::want (const void* requester, const juce::String& thing)
+{
+    const juce::ScopedLock sl (lock);
+    if (thing.isEmpty())
+        wants.erase (requester);
+    else
+        wants[requester] = thing;
+}
+
+bool Store::unwanted (const juce::String& key) const
+{
+    const auto job = jobWants.find (key);
+    return job != jobWants.end() &&
+           std::none_of (wants.begin(), wants.end(), [&job] (const auto& w) { return w.second == job->second; });
+}
+
+void Store::queue (const juce::String& key, Task task, bool park, const juce::String& forWant)
 {
     {
         const juce::ScopedLock sl (lock);
         if (stopping || !queuedKeys.insert (key).second)
             return;
+
+        if (forWant.isNotEmpty())
+            jobWants[key] = forWant;
 
         if (workers == nullptr)
             workers = std::make_unique<Workers> ("Tamsic family art", 2);
@@ -63,6 +99,7 @@ void Store::queue (const juce::String& key, Task task, bool park)
 void Store::release (const juce::String& key, bool quiet)
 {
     queuedKeys.erase (key);
+    jobWants.erase (key);
     if (!quiet)
     {
         pending = std::max (pending, 1) - 1;
@@ -87,6 +124,16 @@ void Store::run (const juce::String& key, Task task, int attempt, bool quiet)
 
 void Store::runJob (const juce::String& key, const Task& task, int attempt, bool quiet)
 {
+    {
+        // Nobody waits for what it makes any more (a window passed through that size, or closed).
+        const juce::ScopedLock sl (lock);
+        if (unwanted (key))
+        {
+            release (key, quiet);
+            return;
+        }
+    }
+
     Job job;
     job.quiet = quiet;
     const auto savedWantsMain = std::exchange (wantsMain(), false);

@@ -51,6 +51,14 @@ juce::Image Store::master (const Set& set, const juce::String& stem, int scaleIn
         return {};
 
     const auto key = set.name + "|" + base;
+
+    if (auto* missKey = Deferring::current(); missKey != nullptr && Deferring::holding())
+    {
+        if (missKey->isEmpty())
+            *missKey = key;
+        return {};
+    }
+
     auto* mm = juce::MessageManager::getInstanceWithoutCreating();
 
     if (mm == nullptr || mm->isThisTheMessageThread())

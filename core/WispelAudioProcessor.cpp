@@ -60,6 +60,22 @@ const juce::XmlElement* firstChildElement (const juce::XmlElement& parent)
             return child;
     return nullptr;
 }
+
+// The shown-preset attributes: the root carries the live slot's, "AB_OTHER" the other slot's.
+constexpr const char* shownIndexAttribute = "tmskShownPreset";
+constexpr const char* shownUserAttribute = "tmskShownUserPreset";
+
+wispel::ShownPreset::Snapshot readShown (const juce::XmlElement& e)
+{
+    const auto index = e.getIntAttribute (shownIndexAttribute, -1);
+    return {index < 0 ? -1 : index, e.getStringAttribute (shownUserAttribute)};
+}
+
+void writeShownName (juce::XmlElement& e, const juce::String& userName)
+{
+    if (userName.isNotEmpty())
+        e.setAttribute (shownUserAttribute, userName);
+}
 } // namespace
 
 WispelAudioProcessor::WispelAudioProcessor()
@@ -646,15 +662,25 @@ void WispelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     const auto shown = shownPreset.get();
     if (shown.factoryIndex >= 0)
-        root.setAttribute ("tmskShownPreset", shown.factoryIndex);
-    if (shown.userName.isNotEmpty())
-        root.setAttribute ("tmskShownUserPreset", shown.userName);
+        root.setAttribute (shownIndexAttribute, shown.factoryIndex);
+    writeShownName (root, shown.userName);
 
     if (auto params = parameters.copyState().createXml())
         root.addChildElement (params.release());
     if (otherSlot.isValid())
         if (auto other = otherSlot.createXml())
-            root.createNewChildElement ("AB_OTHER")->addChildElement (other.release());
+        {
+            auto* ab = root.createNewChildElement ("AB_OTHER");
+            ab->addChildElement (other.release());
+            // Attributes of the slot's element, not properties of its tree, which a restore would
+            // carry into the parameters. The index is always written, so that a record of no
+            // preset is told from a state that has none.
+            if (otherShown)
+            {
+                ab->setAttribute (shownIndexAttribute, juce::jmax (-1, otherShown->factoryIndex));
+                writeShownName (*ab, otherShown->userName);
+            }
+        }
 
     copyXmlToBinary (root, destData);
 }
@@ -684,15 +710,18 @@ void WispelAudioProcessor::setStateInformation (const void* data, int sizeInByte
     abLive.store (!xml->getStringAttribute ("abLive").equalsIgnoreCase ("B"));
 
     otherSlot = {};
+    otherShown.reset();
     if (const auto* ab = firstChildNamed (*xml, "AB_OTHER"))
         if (const auto* slot = firstChildElement (*ab))
         {
             otherSlot = juce::ValueTree::fromXml (*slot);
             wispel::params::repairValues (otherSlot, parameters);
+            if (ab->hasAttribute (shownIndexAttribute) || ab->hasAttribute (shownUserAttribute))
+                otherShown = readShown (*ab);
         }
 
-    const auto index = xml->getIntAttribute ("tmskShownPreset", -1);
-    shownPreset.set (index < 0 ? -1 : index, xml->getStringAttribute ("tmskShownUserPreset"));
+    const auto shown = readShown (*xml);
+    shownPreset.set (shown.factoryIndex, shown.userName);
     shownPreset.generation.fetch_add (1);
 }
 

@@ -106,6 +106,9 @@ public:
     brenn5::RecursivePiMutex stateLock;
     tamsic::midi::MidiLearn midiLearn{parameters, stateLock, "Wispel"};
     juce::ValueTree otherSlot; // the inactive A/B slot's parameter tree, under stateLock
+    // The preset the inactive slot shows, under stateLock; none when unknown (a state saved without
+    // it), and a switch then leaves the shown preset as it is.
+    std::optional<ShownPreset::Snapshot> otherShown;
 
 private:
     struct RawValues

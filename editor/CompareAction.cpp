@@ -10,8 +10,9 @@ namespace
     const juce::Identifier controllerType ("Controller");
 } // namespace
 
-CompareAction::CompareAction (ActionContext actionContext, std::function<void (int)> wordLighter)
-    : context (std::move (actionContext)), lightWord (std::move (wordLighter))
+CompareAction::CompareAction (ActionContext actionContext, std::function<void (int)> wordLighter,
+                              std::function<void()> presetShower)
+    : context (std::move (actionContext)), lightWord (std::move (wordLighter)), showPreset (std::move (presetShower))
 {
 }
 
@@ -31,14 +32,19 @@ void CompareAction::onWord (int word)
 
     auto& processor = context.processor;
     const auto wantA = word == wordA;
-    bool aLive = true;
+    bool aLive = true, switched = false;
     {
         const std::scoped_lock hold (processor.stateLock);
         if (processor.abLive != wantA)
         {
+            switched = true;
             auto snapshot = processor.parameters.copyState();
+            const auto liveShown = processor.shownPreset.get();
             if (processor.otherSlot.isValid())
             {
+                if (const auto& shown = processor.otherShown)
+                    processor.shownPreset.set (shown->factoryIndex, shown->userName);
+
                 auto incoming = processor.otherSlot.createCopy();
                 if (const auto stored = incoming.getChildWithName (controllerType); stored.isValid())
                     incoming.removeChild (stored, nullptr);
@@ -47,6 +53,7 @@ void CompareAction::onWord (int word)
                 processor.parameters.replaceState (incoming);
             }
             processor.otherSlot = snapshot;
+            processor.otherShown = liveShown;
             processor.abLive = wantA;
         }
         aLive = processor.abLive;
@@ -54,6 +61,8 @@ void CompareAction::onWord (int word)
 
     if (owner != nullptr && lightWord)
         lightWord (aLive ? wordA : wordB);
+    if (owner != nullptr && switched && showPreset)
+        showPreset();
 }
 
 void CompareAction::copyLiveState()
@@ -62,6 +71,7 @@ void CompareAction::copyLiveState()
     const std::scoped_lock hold (processor.stateLock);
     // copyState is already a copy that shares nothing with the live tree.
     processor.otherSlot = processor.parameters.copyState();
+    processor.otherShown = processor.shownPreset.get();
 }
 
 } // namespace wispel::ui

@@ -134,7 +134,8 @@ public:
     juce::String presetName{"Default"};
     wispel::ui::PresetActions presetActions{actionContext(), presetMenu,
                                             [this] (const auto& name) { setPresetName (name); }};
-    wispel::ui::CompareAction compare{actionContext(), [this] (int word) { header->setLitWord (word); }};
+    wispel::ui::CompareAction compare{actionContext(), [this] (int word) { header->setLitWord (word); },
+                                      [this] { showRecordedPreset(); }};
     wispel::ui::Learn learn{actionContext(), [this] { return utilityBay.get(); }};
     wispel::ui::DrawerPanel drawer{processor.parameters};
     wispel::ui::InspectCard inspectCard;

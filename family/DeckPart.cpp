@@ -65,6 +65,10 @@ void DeckPart::patch (juce::Graphics& g, const juce::Component& owner, const juc
     const auto phys = physicalScale (g);
     const auto w = int (std::nearbyint (area.getWidth() * phys)), h = int (std::nearbyint (area.getHeight() * phys));
 
+    auto drawnKey = stem;
+    for (const auto& lit : lits)
+        drawnKey << "|" << lit.light;
+
     art::Store::Patched patched;
     if (owner.getPeer() == nullptr)
     {
@@ -72,14 +76,34 @@ void DeckPart::patch (juce::Graphics& g, const juce::Component& owner, const juc
     }
     else
     {
+        // While the window's size is still changing only a cached patch is drawn.
+        const auto held = store.artHeld (owner);
         juce::String missKey;
         {
-            const art::Store::Deferring scope;
+            const art::Store::Deferring scope (held);
             patched = store.patch (setName, stem, lits, w, h, lifts);
             missKey = scope.missKey;
         }
         if (missKey.isNotEmpty())
         {
+            if (held)
+            {
+                if (const auto last = drawn.find (drawnKey); last != drawn.end())
+                {
+                    const auto& [image, at] = last->second.patched;
+                    const auto sx = float (w) / float (last->second.backdrop.x);
+                    const auto sy = float (h) / float (last->second.backdrop.y);
+                    const auto offset = (owner.getPosition() - area.getPosition()).toFloat() * phys;
+                    const juce::Graphics::ScopedSaveState saved (g);
+                    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+                    g.drawImage (image,
+                                 {(float (at.getX()) * sx - offset.x) / phys,
+                                  (float (at.getY()) * sy - offset.y) / phys, float (at.getWidth()) * sx / phys,
+                                  float (at.getHeight()) * sy / phys},
+                                 juce::RectanglePlacement::stretchToFit);
+                }
+                return;
+            }
             store.await (owner, {});
             store.queue (
                 missKey,
@@ -92,6 +116,7 @@ void DeckPart::patch (juce::Graphics& g, const juce::Component& owner, const juc
     if (!patched.image.isValid())
         return;
 
+    drawn[drawnKey] = {patched, {w, h}};
     const auto offset = (owner.getPosition() - area.getPosition()).toFloat() * phys;
     art::blit (g, patched.image, phys, float (patched.area.getX()) - offset.x, float (patched.area.getY()) - offset.y);
 }

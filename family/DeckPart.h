@@ -5,6 +5,7 @@
 #include "art/Store.h"
 #include "family/Theme.h"
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -39,7 +40,8 @@ namespace detail
         juce::Point<float> toOwner (const juce::Component& owner, juce::Point<float> designPoint) const;
 
         // Draws the region's patch; while its art renders nothing is drawn and the owner is
-        // repainted once the art store has it.
+        // repainted once the art store has it. While the window's art is held (it is being
+        // resized) the patch last drawn for the same stem and lights is shown stretched.
         void patch (juce::Graphics&, const juce::Component& owner, const juce::String& stem,
                     const std::vector<art::Store::Lit>& lits, const std::vector<art::Lift>& lifts) const;
 
@@ -60,6 +62,15 @@ namespace detail
         juce::String regionName;
         juce::Rectangle<int> area;
         float scale = 1.0f;
+
+    private:
+        // A patch as last drawn, with the device size of the backdrop it was made for.
+        struct Drawn
+        {
+            art::Store::Patched patched;
+            juce::Point<int> backdrop;
+        };
+        mutable std::map<juce::String, Drawn> drawn;
     };
 } // namespace detail
 

@@ -132,10 +132,10 @@ void Header::paint (juce::Graphics& g)
             };
             const auto thickness = l.arrowStroke * s;
 
-            auto cx = geo.seatX * s;
+            auto cx = awayFromZero (geo.seatX * s);
             g.setColour (chevronInk (*prevKey));
             stroke (g, {cx + a / 2, cy - a}, {cx - a / 2, cy}, {cx + a / 2, cy + a}, thickness);
-            cx = (geo.seatX + l.arrowStep) * s;
+            cx = awayFromZero ((geo.seatX + l.arrowStep) * s);
             g.setColour (chevronInk (*nextKey));
             stroke (g, {cx - a / 2, cy - a}, {cx + a / 2, cy}, {cx - a / 2, cy + a}, thickness);
         }

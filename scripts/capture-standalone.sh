@@ -12,21 +12,12 @@ home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 
 HOME="$home" XDG_CONFIG_HOME="$home/config" TAMSIC_NO_UPDATE_CHECK=1 \
-    xvfb-run -a -s "-screen 0 1400x900x24" bash -s "$app" "$out" <<'EOF'
+    xvfb-run -a -s "-screen 0 1400x900x24" bash -s "$app" "$out" "$(dirname "$0")/standalone-window.sh" <<'EOF'
 set -euo pipefail
 app=$1
 out=$2
-"$app" >/dev/null 2>&1 &
-pid=$!
-trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
-
-window=""
-for _ in $(seq 1 100); do
-    window=$(xwininfo -root -tree 2>/dev/null | awk '/"Wispel De-Esser"/ { print $1; exit }')
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "the Standalone window did not show" >&2; exit 1; }
+source "$3"
+start_standalone "$app"
 
 # The backdrop renders in the background after the window shows.
 sleep 3

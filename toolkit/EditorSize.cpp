@@ -54,7 +54,10 @@ void EditorSize::restore()
     lastSaved = saved;
     active = true;
 
-    const auto space = availableSpace();
+    // The Standalone app builds its editor before its window has a place on any display.
+    auto space = availableSpace();
+    if (!space && placesWindow())
+        space = primarySpace();
     lastSpace = space;
 
     SizeFit fit{saved, {}};
@@ -277,6 +280,7 @@ void EditorSize::timerCallback()
         if (!request.pending)
         {
             const auto space = availableSpace();
+            auto move = space && placesWindow() && !windowPlaced;
 
             if (space != lastSpace)
             {
@@ -290,7 +294,14 @@ void EditorSize::timerCallback()
 
                     if (fit.target != editorSize() && !requestSize (fit.target, false))
                         return;
+                    move = placesWindow();
                 }
+            }
+
+            if (move)
+            {
+                windowPlaced = true;
+                moveWindowOntoDisplay();
             }
         }
     }
@@ -314,6 +325,47 @@ std::optional<juce::Point<int>> EditorSize::hostContainerSize() const
     }
 
     return {};
+}
+
+bool EditorSize::placesWindow() const
+{
+    return editor.processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
+}
+
+std::optional<juce::Point<int>> EditorSize::primarySpace() const
+{
+    const auto* primary = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    if (primary == nullptr)
+        return {};
+
+    const auto area = usableArea (primary->totalArea, {{primary->totalArea, primary->userArea}});
+    if (!area)
+        return {};
+
+    // A window not yet made has no transform of its own: only the editor's scale applies.
+    const auto scale = juce::jmax (0.01f, juce::Component::getApproximateScaleFactorForComponent (&editor));
+    return juce::Point<int> (juce::jmax (1, int (float (area->getWidth()) / scale)),
+                             juce::jmax (1, int (float (area->getHeight()) / scale)));
+}
+
+void EditorSize::moveWindowOntoDisplay()
+{
+    auto* window = windowOwner();
+    if (window == nullptr)
+        return;
+
+    const auto bounds = window->getBounds();
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (bounds);
+    if (display == nullptr)
+        return;
+
+    // As the Standalone app places a window it remembers: the top left first, when it does not fit.
+    const auto user = display->userArea;
+    const juce::Point<int> topLeft (
+        juce::jlimit (user.getX(), juce::jmax (user.getX(), user.getRight() - bounds.getWidth()), bounds.getX()),
+        juce::jlimit (user.getY(), juce::jmax (user.getY(), user.getBottom() - bounds.getHeight()), bounds.getY()));
+    if (topLeft != bounds.getPosition())
+        window->setTopLeftPosition (topLeft);
 }
 
 juce::Component* EditorSize::windowOwner() const

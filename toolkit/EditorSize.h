@@ -12,8 +12,11 @@ namespace brenn5::ui
 // Keeps one editor's size: restores the size the user last gave any editor of the product, fits
 // the editor into the usable area of its display (again whenever that area changes), asks the
 // host for sizes and watches for a second whether it follows, and saves a size the user makes
-// once they have let go. `notice` says in one line what happened. Message thread only; the
-// editor's position is never touched.
+// once they have let go. `notice` says in one line what happened. Message thread only. In a plug-in
+// host the host places the window and the editor's position is never touched; the Standalone app
+// places its own window, so there the first fit runs before the window shows (to the primary
+// display while the window is on none) and every later fit also moves the window whole onto its
+// display.
 class EditorSize : public juce::ComponentListener, public juce::Timer
 {
 public:
@@ -68,6 +71,12 @@ private:
     juce::Point<int> editorSize() const;
     std::optional<juce::Point<int>> hostContainerSize() const;
     juce::Component* windowOwner() const;
+    // The window is the Standalone app's own, which nobody else places.
+    bool placesWindow() const;
+    // The usable size of the primary display, in the editor's units.
+    std::optional<juce::Point<int>> primarySpace() const;
+    // Moves the editor's window so that it lies whole on the display it is on, as far as it fits.
+    void moveWindowOntoDisplay();
     // Resizes the editor with resize notifications ignored; false when this keeper went away meanwhile.
     bool applySize (juce::Point<int> size);
 
@@ -88,6 +97,8 @@ private:
     // A failed write waits longer before it is tried again.
     bool saveRetryDelayed = false;
     bool destroying = false;
+    // The Standalone window has been moved onto its display since it first showed.
+    bool windowPlaced = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (EditorSize)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorSize)

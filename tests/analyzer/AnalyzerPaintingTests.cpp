@@ -76,6 +76,12 @@ TEST_F (Painting, TheStillLayerIsCachedUntilTheBandOrThePlacementChanges)
     snapshot (analyzer);
     snapshot (analyzer);
     EXPECT_EQ (painter.calls, 7);
+    // Once it is ready, the paint after the one that said so is kept again.
+    painter.ready = true;
+    for (int i = 0; i < 3; ++i)
+        snapshot (analyzer);
+    EXPECT_EQ (painter.calls, 9);
+    EXPECT_TRUE (analyzer.backdrop.valid);
 
     analyzer.backdrop.hold (analyzer, {});
     EXPECT_FALSE (analyzer.isOpaque());

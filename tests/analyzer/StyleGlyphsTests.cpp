@@ -50,9 +50,21 @@ TEST_F (GlyphFixture, ButtonsSitOnTheirDesignRectanglesAndTheCurvesAboveThem)
         EXPECT_FLOAT_EQ (bounds.getHeight(), 20.0f) << k;
     }
 
-    glyphs.place (1.5f);
-    EXPECT_EQ (glyphs.getBounds(), juce::Rectangle<int> (453, 956, 294, 42));
-    EXPECT_NEAR (curveInEditor (2).getCentreX(), 476.0f * 1.5f, 0.75f);
+    // Scaled, each rectangle is the smallest whole-pixel one that holds its design rectangle.
+    struct Case
+    {
+        float scale;
+        juce::Rectangle<int> all, middle;
+    };
+    const Case cases[] = {{1.5f, {453, 955, 294, 43}, {114, 0, 66, 43}},
+                          {1.6f, {483, 1019, 314, 45}, {121, 0, 72, 45}}};
+    for (const auto& c : cases)
+    {
+        glyphs.place (c.scale);
+        EXPECT_EQ (glyphs.getBounds(), c.all) << c.scale;
+        EXPECT_EQ (glyphs.glyphs[1]->getBounds(), c.middle) << c.scale;
+        EXPECT_NEAR (curveInEditor (2).getCentreX(), 476.0f * c.scale, 0.75f) << c.scale;
+    }
 }
 
 TEST_F (GlyphFixture, SnappedPointsSitOnPhysicalPixelCentres)

@@ -115,6 +115,37 @@ TEST (PixelOps, CopyRectMakesOpaqueArgbFromRgbAndRepeatsEdgesPastTheSource)
     EXPECT_EQ (pixel (empty, 0, 0).getNativeARGB(), 0u);
 }
 
+TEST (PixelOps, StretchNearestTakesThePixelUnderEachOutputPixelsCentre)
+{
+    for (const auto format : {juce::Image::RGB, juce::Image::ARGB})
+    {
+        juce::Image src (format, 3, 2, true, juce::SoftwareImageType());
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                src.setPixelAt (x, y, juce::Colour ((juce::uint8) (40 * x), (juce::uint8) (100 * y), 7));
+
+        // Enlarged 3 x 2 -> 6 x 5 and reduced to 2 x 1: the centre of output pixel i lies over source
+        // pixel floor((i + 0.5) * source / output).
+        for (const auto size : {juce::Point<int> (6, 5), juce::Point<int> (2, 1)})
+        {
+            juce::Image out (format, size.x, size.y, true, juce::SoftwareImageType());
+            stretchNearest (src, out);
+            for (int y = 0; y < size.y; ++y)
+                for (int x = 0; x < size.x; ++x)
+                    EXPECT_EQ (out.getPixelAt (x, y),
+                               src.getPixelAt ((2 * x + 1) * 3 / (2 * size.x), (2 * y + 1) * 2 / (2 * size.y)))
+                        << size.toString() << " at " << x << ", " << y;
+        }
+    }
+
+    // Another pixel format is left alone.
+    juce::Image src (juce::Image::RGB, 2, 2, false, juce::SoftwareImageType());
+    src.clear (src.getBounds(), juce::Colours::white);
+    juce::Image other (juce::Image::ARGB, 4, 4, true, juce::SoftwareImageType());
+    stretchNearest (src, other);
+    EXPECT_EQ (other.getPixelAt (1, 1), juce::Colour (0x00000000));
+}
+
 TEST (PixelOps, OverCellBlendsPremultipliedBytesAndSkipsPixelsOutsideEitherImage)
 {
     const auto src = noise (6, 5, 3);

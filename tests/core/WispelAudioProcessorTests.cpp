@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 using wispel::test::Burst;
@@ -711,6 +712,45 @@ TEST (WispelAudioProcessor, StateAttributesAreReadByTheirRules)
         const auto xml = xmlOf (stateOf (p));
         EXPECT_EQ (xml->getIntAttribute ("stateVersion"), c.legacy ? 1 : 2);
         EXPECT_EQ (xml->hasAttribute ("tmskShownPreset"), c.shownIndex >= 0);
+    }
+}
+
+TEST (WispelAudioProcessor, TheOtherSlotsShownPresetTravelsOnItsElement)
+{
+    struct Case
+    {
+        std::optional<wispel::ShownPreset::Snapshot> record;
+        const char* index; // as written on AB_OTHER, empty when left out
+    };
+    const Case cases[] = {{wispel::ShownPreset::Snapshot{9, {}}, "9"},
+                          {wispel::ShownPreset::Snapshot{-1, "Mine"}, "-1"},
+                          {wispel::ShownPreset::Snapshot{-1, {}}, "-1"}, // no preset, which is still a record
+                          {std::nullopt, ""}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.index);
+        WispelAudioProcessor a;
+        a.otherSlot = a.parameters.copyState();
+        a.otherShown = c.record;
+        const auto xml = xmlOf (stateOf (a));
+        ASSERT_NE (xml, nullptr);
+        const auto* ab = xml->getChildByName ("AB_OTHER");
+        ASSERT_NE (ab, nullptr);
+        EXPECT_EQ (ab->getStringAttribute ("tmskShownPreset"), c.index);
+        EXPECT_EQ (ab->getStringAttribute ("tmskShownUserPreset"), c.record ? c.record->userName : juce::String());
+
+        WispelAudioProcessor b;
+        b.otherShown = wispel::ShownPreset::Snapshot{4, "Stale"};
+        restore (b, stateOf (a));
+        ASSERT_EQ (b.otherShown.has_value(), c.record.has_value());
+        if (c.record)
+        {
+            EXPECT_EQ (b.otherShown->factoryIndex, c.record->factoryIndex);
+            EXPECT_EQ (b.otherShown->userName, c.record->userName);
+        }
+        // The record is not part of the slot's values.
+        EXPECT_TRUE (b.otherSlot.isEquivalentTo (a.otherSlot));
+        EXPECT_FALSE (b.otherSlot.hasProperty ("tmskShownPreset"));
     }
 }
 

@@ -62,6 +62,8 @@ struct ActionsEditor : juce::Component
     int gestureEnds = 0;
     juce::StringArray shownNames;
     std::vector<int> litWords;
+    // The shown-preset record each time a switch asked the face to show it.
+    std::vector<wispel::ShownPreset::Snapshot> shownRecords;
     std::vector<juce::String> notices;
     std::vector<juce::StringArray> started;
     bool processStarts = true;
@@ -69,7 +71,8 @@ struct ActionsEditor : juce::Component
 
     wispel::ui::PresetActions presets{context(), presetMenu,
                                       [this] (const juce::String& name) { shownNames.add (name); }};
-    wispel::ui::CompareAction compare{context(), [this] (int word) { litWords.push_back (word); }};
+    wispel::ui::CompareAction compare{context(), [this] (int word) { litWords.push_back (word); },
+                                      [this] { shownRecords.push_back (processor.shownPreset.get()); }};
     wispel::ui::Learn learn{context(), [this] { return utilityBay.get(); }};
 };
 

@@ -123,3 +123,21 @@ TEST_F (ActionsFixture, ControllerMappingsStayWithTheLiveStateAndNeverComeBackFr
     processor.midiLearn.synchronise();
     EXPECT_TRUE (processor.midiLearn.active.empty());
 }
+
+TEST_F (ActionsFixture, ASlotRestoredWithoutItsPresetLeavesTheShownPresetAsItIs)
+{
+    // As a state saved before slots kept their presets restores: the other slot, but no record.
+    processor.otherSlot = processor.parameters.copyState();
+    processor.otherShown.reset();
+    processor.shownPreset.set (5, {});
+
+    editor->compare.onWord (CompareAction::wordB);
+    ASSERT_EQ (editor->shownRecords.size(), 1u);
+    EXPECT_EQ (editor->shownRecords[0].factoryIndex, 5);
+    ASSERT_TRUE (processor.otherShown.has_value());
+    EXPECT_EQ (processor.otherShown->factoryIndex, 5);
+
+    // The live slot's word changes nothing and shows nothing anew.
+    editor->compare.onWord (CompareAction::wordB);
+    EXPECT_EQ (editor->shownRecords.size(), 1u);
+}

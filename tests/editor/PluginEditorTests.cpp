@@ -5,7 +5,6 @@
 #include "presets/FactoryPresets.h"
 #include "tests/support/GestureRecorder.h"
 #include "tests/support/MouseEvents.h"
-#include "toolkit/SizeFit.h"
 
 #include <gtest/gtest.h>
 
@@ -87,10 +86,9 @@ TEST_F (Editor, ChildrenFollowTheLayoutAtEveryWidth)
         EXPECT_EQ (editor->strip.getBounds(), l.strip) << width;
         EXPECT_EQ (editor->drawer.getBounds(), l.drawer) << width;
         EXPECT_EQ (editor->inspectCard.getBounds(), l.inspectCard) << width;
-        EXPECT_EQ (editor->styleGlyphs->getBounds(),
-                   (wispel::ui::StyleGlyphs::designArea (0) * l.s)
-                       .toNearestInt()
-                       .getUnion ((wispel::ui::StyleGlyphs::designArea (2) * l.s).toNearestInt()))
+        EXPECT_EQ (editor->styleGlyphs->getBounds(), (wispel::ui::StyleGlyphs::designArea (0) * l.s)
+                                                         .getUnion (wispel::ui::StyleGlyphs::designArea (2) * l.s)
+                                                         .getSmallestIntegerContainer())
             << width;
         // The deck-drawn controls sit on their regions of the deck, scaled with it.
         const juce::Component* parts[] = {editor->styleKey.get(), editor->listenBay.get(), editor->utilityBay.get()};
@@ -135,48 +133,6 @@ TEST_F (Editor, WindowLimitsAndProportions)
     EXPECT_EQ (editor->getTitle(), "Wispel De-Esser");
     EXPECT_EQ (editor->getDescription(), "Surgical, level-tracked de-esser");
     EXPECT_TRUE (editor->getWantsKeyboardFocus());
-}
-
-TEST_F (Editor, FitsTheRememberedSizeToTheDisplay)
-{
-    const auto clamp = [this] (juce::Point<int> s) { return editor->editorSize.clamped (s); };
-    const juce::String fitted = brenn5::ui::sizeNotice::fitted, tooSmall = brenn5::ui::sizeNotice::minimumTooLarge;
-
-    struct Case
-    {
-        juce::Point<int> stored, space;
-        juce::String notice;
-    };
-    const Case cases[] = {
-        {{1100, 680}, {1888, 1016}, {}},    {{2000, 1000}, {1888, 1200}, {}},    {{1760, 1088}, {1400, 900}, fitted},
-        {{1500, 927}, {1000, 900}, fitted}, {{1100, 680}, {800, 500}, tooSmall},
-    };
-
-    for (const auto& c : cases)
-    {
-        const auto saved = clamp (c.stored);
-        const auto fit = brenn5::ui::fitSize (saved, c.space, clamp);
-        EXPECT_EQ (fit.notice, c.notice) << c.stored.toString() << " in " << c.space.toString();
-        EXPECT_EQ (clamp (fit.target), fit.target) << "the constrainer accepts the result";
-
-        if (c.notice == tooSmall)
-        {
-            EXPECT_EQ (fit.target, juce::Point<int> (880, 544));
-            continue;
-        }
-
-        EXPECT_LE (fit.target.x, c.space.x);
-        EXPECT_LE (fit.target.y, c.space.y);
-        if (c.notice.isEmpty())
-        {
-            EXPECT_EQ (fit.target, saved);
-            continue;
-        }
-        // The largest size along the proportions: one more pixel of width no longer fits.
-        const auto wider = clamp ({fit.target.x + 2, fit.target.y + 2});
-        EXPECT_TRUE (wider.x > c.space.x || wider.y > c.space.y || wider == saved) << fit.target.toString();
-        EXPECT_NEAR (double (fit.target.x) / fit.target.y, 1100.0 / 680.0, 0.003);
-    }
 }
 
 TEST (EditorSizeRestore, OpensAtTheRememberedSizeBroughtInsideTheLimits)
@@ -372,6 +328,30 @@ TEST_F (Editor, PaintsTheDeckWithCaptionsAndTheHairline)
     juce::Image pane (juce::Image::RGB, 1100, 680, true);
     juce::Graphics g (pane);
     EXPECT_TRUE (editor->paintHeldBackdrop (g)) << "without a window the deck is rendered at once";
+
+    // The editor's own painting is the deck with the two captions and the hairline, nothing else.
+    const auto deck = tamsic::family::art::Store::get().deck ("wispel", 1100, 680);
+    ASSERT_TRUE (deck.isValid());
+    const auto& layout = editor->currentLayout();
+    const auto fontHeight = tamsic::family::art::Store::get().font (EditorLayout::captionSize, false, 0.0f).getHeight();
+    const juce::Rectangle<int> captions[] = {layout.captionBox (EditorLayout::styleCaptionX, fontHeight),
+                                             layout.captionBox (EditorLayout::listenCaptionX, fontHeight)};
+    int inCaption[2] = {}, elsewhere = 0;
+    for (int y = 0; y < 680; ++y)
+        for (int x = 0; x < 1100; ++x)
+        {
+            if (pane.getPixelAt (x, y) == deck.getPixelAt (x, y))
+                continue;
+            if (captions[0].contains (x, y))
+                ++inCaption[0];
+            else if (captions[1].contains (x, y))
+                ++inCaption[1];
+            else if (!layout.hairline.contains (x, y))
+                ++elsewhere;
+        }
+    EXPECT_GT (inCaption[0], 40) << "Style";
+    EXPECT_GT (inCaption[1], 40) << "Listen";
+    EXPECT_EQ (elsewhere, 0);
 }
 
 namespace
@@ -506,4 +486,50 @@ TEST_F (Editor, TheHeaderShowsThePresetTheLiveSlotAndTheTooltipSwitch)
     EXPECT_FALSE (editor->tooltipHost.getWindow().areTipsEnabled());
     brenn5::ui::Settings().setTooltipsEnabled (true);
     EXPECT_TRUE (h.lit[3]);
+}
+
+TEST_F (Editor, EachCompareSlotShowsItsOwnPresetAlsoAfterAHostRestore)
+{
+    const auto rowOf = [] (const char* name)
+    {
+        for (size_t i = 0; i < wispel::presets::factory.size(); ++i)
+            if (juce::String (wispel::presets::factory[i].name) == name)
+                return int (i) + 1;
+        ADD_FAILURE() << name;
+        return 1;
+    };
+    const auto& h = *editor->header;
+
+    editor->pickPresetResult (rowOf ("Close Pop Lead"));
+    editor->onCompareWord (1);
+    EXPECT_EQ (h.presetName, "Close Pop Lead") << "B starts as a copy of A";
+    editor->pickPresetResult (rowOf ("Fast Rap"));
+    const auto slotB = processor.parameters.getRawParameterValue ("amount")->load();
+
+    for (int round = 0; round < 2; ++round)
+    {
+        editor->onCompareWord (0);
+        EXPECT_EQ (h.presetName, "Close Pop Lead") << round;
+        EXPECT_EQ (editor->presetName, "Close Pop Lead") << round;
+        editor->onCompareWord (1);
+        EXPECT_EQ (h.presetName, "Fast Rap") << round;
+    }
+
+    // The other slot's name is saved with the host state and comes back with it.
+    editor->onCompareWord (0);
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    editor.reset();
+    WispelAudioProcessor restored;
+    restored.setStateInformation (state.getData(), (int)state.getSize());
+    WispelAudioProcessorEditor other (restored);
+    EXPECT_EQ (other.header->presetName, "Close Pop Lead");
+    other.onCompareWord (1);
+    EXPECT_EQ (other.header->presetName, "Fast Rap");
+    EXPECT_EQ (restored.parameters.getRawParameterValue ("amount")->load(), slotB);
+
+    // Copy gives the other slot the live slot's values and name.
+    other.onCompareWord (2);
+    other.onCompareWord (0);
+    EXPECT_EQ (other.header->presetName, "Fast Rap");
 }

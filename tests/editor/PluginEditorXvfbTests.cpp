@@ -1,5 +1,8 @@
 #include "editor/PluginEditor.h"
 
+#include "art/Store.h"
+#include "toolkit/SizeFit.h"
+
 #include "tests/support/LoopingAudio.h"
 #include "tests/support/PlayThrough.h"
 #include "tests/support/PumpUntil.h"
@@ -9,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -37,7 +41,158 @@ std::unique_ptr<WispelAudioProcessorEditor> openInWindow (WispelAudioProcessor& 
     editor->setVisible (true);
     return editor;
 }
+
+void rememberSize (juce::Point<int> size)
+{
+    ASSERT_TRUE (brenn5::ui::Settings().setEditorSize ("Wispel", size));
+}
+
+// The deck sizes of the product set the store has rendered, oldest first.
+std::vector<juce::String> renderedDecks()
+{
+    auto& store = tamsic::family::art::Store::get();
+    const juce::ScopedLock sl (store.lock);
+    return store.deckSizes["wispel"];
+}
+
+// Deck renders queued, running or waiting in the store.
+int queuedDeckJobs()
+{
+    auto& store = tamsic::family::art::Store::get();
+    const juce::ScopedLock sl (store.lock);
+    return (int)std::count_if (store.queuedKeys.begin(), store.queuedKeys.end(),
+                               [] (const juce::String& key) {
+                                   return key.contains ("|deck|") ||
+                                          (key.startsWith ("prepare|") && !key.contains ("|crops|"));
+                               });
+}
+
+// A processor as the wrapper of the given kind makes it.
+std::unique_ptr<WispelAudioProcessor> processorFor (juce::AudioProcessor::WrapperType type)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (type);
+    auto processor = std::make_unique<WispelAudioProcessor>();
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    return processor;
+}
 } // namespace
+
+// Dragging the window corner through the editor's own resized: no size the window only passes
+// through asks the store for a deck; the size it then holds still at does, 200 ms later.
+TEST (EditorWindow, DraggingTheCornerAsksForADeckOnlyOnceTheSizeHoldsStill)
+{
+    wispel::test::ignoreXErrors();
+    rememberSize ({1100, 680});
+    WispelAudioProcessor processor;
+    auto editor = openInWindow (processor);
+    // The window shows its first deck, and nothing else is rendering.
+    ASSERT_TRUE (testing_support::pumpUntil (
+        [&]
+        {
+            juce::Image probe (juce::Image::RGB, 1100, 680, true);
+            juce::Graphics g (probe);
+            return editor->paintHeldBackdrop (g) && queuedDeckJobs() == 0;
+        },
+        10000));
+    // The keys' patches, rendered after the deck, are drawn too.
+    pump (300);
+    const auto before = renderedDecks();
+
+    // 30 steps of 10 px, one a display frame; a step that came later than the pause (a loaded
+    // machine) would rightly ask, and then the drag proves nothing.
+    auto last = juce::Time::getMillisecondCounterHiRes();
+    double longestGap = 0.0;
+    for (int step = 1; step <= 30; ++step)
+    {
+        const auto width = 1100 + 10 * step;
+        editor->setSize (width, juce::roundToInt (width * 680.0 / 1100.0));
+        pump (16);
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+        longestGap = std::max (longestGap, now - last);
+        last = now;
+        if (longestGap < 180.0)
+        {
+            EXPECT_EQ (queuedDeckJobs(), 0) << "step " << step;
+        }
+    }
+    if (longestGap >= 180.0)
+    {
+        GTEST_SKIP() << "the message loop stalled for " << longestGap << " ms during the drag";
+    }
+    EXPECT_EQ (renderedDecks(), before);
+    // The face as it shows mid-drag: the held deck stretched, the other art as last drawn.
+    EXPECT_TRUE (testing_support::savePng (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f),
+                                           "editor-resizing.png")
+                     .existsAsFile());
+
+    const auto finalDeck = tamsic::family::art::Store::deckKey ("wispel", 1400, 865);
+    ASSERT_EQ (editor->getHeight(), 865);
+    ASSERT_TRUE (testing_support::pumpUntil (
+        [&]
+        {
+            const auto decks = renderedDecks();
+            return std::find (decks.begin(), decks.end(), finalDeck) != decks.end();
+        },
+        10000));
+    auto after = renderedDecks();
+    after.erase (std::remove (after.begin(), after.end(), finalDeck), after.end());
+    EXPECT_EQ (after, before) << "only the final size was rendered";
+    editor.reset();
+    pump (20);
+}
+
+// The editor's own restore with a remembered size, on this 1920 x 1080 screen: the Standalone app
+// fits it before its window shows, a plug-in once its window is on the screen.
+TEST (EditorWindow, FitsTheRememberedSizeToTheDisplay)
+{
+    wispel::test::ignoreXErrors();
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr);
+    // The usable area the size keeper leaves inside the display's.
+    const juce::Point<int> space (display->userArea.getWidth() - 32, display->userArea.getHeight() - 64);
+    const juce::String fitted = brenn5::ui::sizeNotice::fitted;
+
+    struct Case
+    {
+        juce::Point<int> stored;
+        bool fits;
+    };
+    const Case cases[] = {{{1100, 680}, true}, {{1760, 1088}, false}, {{2000, 1000}, false}};
+    for (const auto type : {juce::AudioProcessor::wrapperType_Standalone, juce::AudioProcessor::wrapperType_VST3})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.stored.toString() +
+                          (type == juce::AudioProcessor::wrapperType_Standalone ? " app" : " plug-in"));
+            rememberSize (c.stored);
+            auto processor = processorFor (type);
+            auto editor = std::make_unique<WispelAudioProcessorEditor> (*processor);
+            const auto size = [&editor] { return juce::Point<int> (editor->getWidth(), editor->getHeight()); };
+            if (type != juce::AudioProcessor::wrapperType_Standalone)
+            {
+                // Off the screen there is nothing to fit to yet.
+                EXPECT_EQ (size(), editor->editorSize.clamped (c.stored));
+                editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+                editor->setVisible (true);
+                testing_support::pumpUntil ([&] { return editor->editorSize.notice().isNotEmpty(); },
+                                            c.fits ? 700 : 3000);
+            }
+
+            EXPECT_EQ (editor->editorSize.notice(), c.fits ? juce::String() : fitted);
+            if (c.fits)
+            {
+                EXPECT_EQ (size(), c.stored);
+                continue;
+            }
+            // The largest size along the proportions that fits: the next larger one does not.
+            EXPECT_LE (size().x, space.x);
+            EXPECT_LE (size().y, space.y);
+            const auto larger = editor->editorSize.clamped (size() + juce::Point<int> (2, 2));
+            EXPECT_TRUE (larger.x > space.x || larger.y > space.y) << size().toString();
+            EXPECT_NEAR (double (size().x) / size().y, 1100.0 / 680.0, 0.003);
+        }
+    rememberSize ({1100, 680});
+    pump (20);
+}
 
 // Every overlay and floating part open when the host closes the window, fifty times over, while the
 // audio thread plays and another thread moves parameters as host automation does.
