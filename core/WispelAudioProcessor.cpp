@@ -5,6 +5,7 @@
 #include "core/StateBlob.h"
 
 #include <mutex>
+#include <numeric>
 #include <tuple>
 
 namespace
@@ -21,17 +22,23 @@ constexpr float garbageLevel = 1.0e6f; // +120 dBFS: no signal gets there, and i
 // filters, transforms and level trackers for good.
 void silenceGarbage (float* samples, int count) noexcept
 {
+    // Every sample is stored, kept or zeroed, so the loop vectorizes.
     for (int i = 0; i < count; ++i)
-        if (!(std::abs (samples[i]) <= garbageLevel))
-            samples[i] = 0.0f;
+        samples[i] = std::abs (samples[i]) <= garbageLevel ? samples[i] : 0.0f;
 }
 
 bool allFinite (const float* samples, int count) noexcept
 {
-    auto probe = 0.0f; // x - x is 0 for every finite x and NaN otherwise
-    for (int i = 0; i < count; ++i)
-        probe += samples[i] - samples[i];
-    return probe == 0.0f;
+    // x - x is 0 for every finite x and NaN otherwise. Eight probes side by side vectorize, where
+    // one would add up sample after sample.
+    std::array<float, 8> probes{};
+    int i = 0;
+    for (; i + (int)probes.size() <= count; i += (int)probes.size())
+        for (size_t j = 0; j < probes.size(); ++j)
+            probes[j] += samples[i + (int)j] - samples[i + (int)j];
+    for (; i < count; ++i)
+        probes[0] += samples[i] - samples[i];
+    return std::accumulate (probes.begin(), probes.end(), 0.0f) == 0.0f;
 }
 
 float decibelsToGain (float db) noexcept
@@ -595,8 +602,10 @@ void WispelAudioProcessor::outputRun (juce::AudioBuffer<float>& buffer, int star
         }
     }
 
-    // Summed sample by sample across the channels, in the order the match has always used.
+    // Summed sample by sample across the channels, in the order the match has always used, in
+    // locals that stay in registers.
     auto* dryMono = scratch.data() + from;
+    auto drySumHere = drySum, wetSumHere = wetSum;
     for (int i = 0; i < count; ++i)
     {
         float mono = 0.0f;
@@ -604,12 +613,14 @@ void WispelAudioProcessor::outputRun (juce::AudioBuffer<float>& buffer, int star
         {
             const auto dry = dryRun[(size_t)c][(size_t)i];
             const auto wet = g[(size_t)i] * wetRun[(size_t)c][(size_t)i];
-            drySum += (double)dry * dry;
-            wetSum += (double)wet * wet;
+            drySumHere += (double)dry * dry;
+            wetSumHere += (double)wet * wet;
             mono += dry;
         }
         dryMono[i] = mono / (float)numChannels;
     }
+    drySum = drySumHere;
+    wetSum = wetSumHere;
 }
 
 void WispelAudioProcessor::updateGainMatch (int numChannels) noexcept
