@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <functional>
 #include <tuple>
 
 namespace wispel::engine
@@ -151,7 +152,7 @@ void DetectorChain::processBlock (const float* samples, int count) noexcept
         if (frameHandlerInstalled)
         {
             // The transform's input past frameSize stays zero: only the frame is ever written.
-            juce::FloatVectorOperations::multiply (fft.input(), window.data(), fifo.data(), frameSize);
+            std::transform (window.begin(), window.end(), fifo.begin(), fft.input(), std::multiplies<>());
             fft.forward();
             analyseFrame();
         }

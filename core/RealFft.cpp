@@ -80,9 +80,35 @@ namespace
         numTables
     };
 
+    // Bins k to k + 3 and the conjugates of bins half - k down to half - k - 3: their sums and
+    // their differences.
+    struct Pairs
+    {
+        __m256 sum, difference;
+    };
+
+    __attribute__ ((target ("avx"))) inline Pairs pairsAt (const float* bins, int half, int k) noexcept
+    {
+        const auto a = _mm256_loadu_ps (bins + 2 * k);
+        auto m = _mm256_loadu_ps (bins + 2 * (half - k - 3));
+        m = _mm256_permute2f128_ps (m, m, 1);
+        m = _mm256_shuffle_ps (m, m, _MM_SHUFFLE (1, 0, 3, 2));
+        const auto b = _mm256_xor_ps (m, _mm256_setr_ps (0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f));
+        return {_mm256_add_ps (a, b), _mm256_sub_ps (a, b)};
+    }
+
+    // Each bin's real part times ofReal plus its imaginary part times ofImag, lane by lane.
+    __attribute__ ((target ("avx"))) inline __m256 twiddled (__m256 d, const float* ofReal,
+                                                             const float* ofImag) noexcept
+    {
+        return _mm256_add_ps (
+            _mm256_mul_ps (_mm256_loadu_ps (ofReal), _mm256_shuffle_ps (d, d, _MM_SHUFFLE (2, 2, 0, 0))),
+            _mm256_mul_ps (_mm256_loadu_ps (ofImag), _mm256_shuffle_ps (d, d, _MM_SHUFFLE (3, 3, 1, 1))));
+    }
+
     // The half-size transform Z of even + i odd samples to bins 0..half of the real one:
     // X[k] = (Z[k] + conj Z[half - k]) / 2 - i w^k (Z[k] - conj Z[half - k]) / 2, four bins per
-    // register, where the mirrored bins are read backwards.
+    // register.
     __attribute__ ((target ("avx"))) void forwardPass (const float* z, float* x, const float* tables, int half) noexcept
     {
         const auto size = 2 * half;
@@ -94,22 +120,13 @@ namespace
         x[2 * half + 1] = 0.0f;
 
         const auto halves = _mm256_set1_ps (0.5f);
-        const auto conjugate = _mm256_setr_ps (0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f);
         int k = 1;
         for (; k + 3 < half; k += 4)
         {
-            const auto a = _mm256_loadu_ps (z + 2 * k);
-            auto m = _mm256_loadu_ps (z + 2 * (half - k - 3));
-            m = _mm256_permute2f128_ps (m, m, 1);
-            m = _mm256_shuffle_ps (m, m, _MM_SHUFFLE (1, 0, 3, 2));
-            const auto b = _mm256_xor_ps (m, conjugate);
-            const auto e = _mm256_mul_ps (halves, _mm256_add_ps (a, b));
-            const auto d = _mm256_mul_ps (halves, _mm256_sub_ps (a, b));
-            const auto dRe = _mm256_shuffle_ps (d, d, _MM_SHUFFLE (2, 2, 0, 0));
-            const auto dIm = _mm256_shuffle_ps (d, d, _MM_SHUFFLE (3, 3, 1, 1));
-            const auto t = _mm256_add_ps (_mm256_mul_ps (_mm256_loadu_ps (w + 2 * k), dIm),
-                                          _mm256_mul_ps (_mm256_loadu_ps (ofReal + 2 * k), dRe));
-            _mm256_storeu_ps (x + 2 * k, _mm256_add_ps (e, t));
+            const auto p = pairsAt (z, half, k);
+            const auto d = _mm256_mul_ps (halves, p.difference);
+            _mm256_storeu_ps (x + 2 * k,
+                              _mm256_add_ps (_mm256_mul_ps (halves, p.sum), twiddled (d, ofReal + 2 * k, w + 2 * k)));
         }
         for (; k < half; ++k)
         {
@@ -135,22 +152,12 @@ namespace
         z[0] = x[0] + x[2 * half];
         z[1] = x[0] - x[2 * half];
 
-        const auto conjugate = _mm256_setr_ps (0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f);
         int k = 1;
         for (; k + 3 < half; k += 4)
         {
-            const auto a = _mm256_loadu_ps (x + 2 * k);
-            auto m = _mm256_loadu_ps (x + 2 * (half - k - 3));
-            m = _mm256_permute2f128_ps (m, m, 1);
-            m = _mm256_shuffle_ps (m, m, _MM_SHUFFLE (1, 0, 3, 2));
-            const auto b = _mm256_xor_ps (m, conjugate);
-            const auto e = _mm256_add_ps (a, b);
-            const auto d = _mm256_sub_ps (a, b);
-            const auto dRe = _mm256_shuffle_ps (d, d, _MM_SHUFFLE (2, 2, 0, 0));
-            const auto dIm = _mm256_shuffle_ps (d, d, _MM_SHUFFLE (3, 3, 1, 1));
-            const auto t = _mm256_add_ps (_mm256_mul_ps (_mm256_loadu_ps (ofReal + 2 * k), dRe),
-                                          _mm256_mul_ps (_mm256_loadu_ps (ofImag + 2 * k), dIm));
-            _mm256_storeu_ps (z + 2 * k, _mm256_add_ps (e, t));
+            const auto p = pairsAt (x, half, k);
+            _mm256_storeu_ps (z + 2 * k,
+                              _mm256_add_ps (p.sum, twiddled (p.difference, ofReal + 2 * k, ofImag + 2 * k)));
         }
         for (; k < half; ++k)
         {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace wispel::engine
 {
@@ -60,7 +61,8 @@ void Stft::process (float* samples, int count) noexcept
 void Stft::processFrame() noexcept
 {
     // The transform's input past frameSize stays zero: only the frame is ever written.
-    juce::FloatVectorOperations::multiply (fft.input(), fifo.data(), window.data(), frameSize);
+    // A loop the compiler inlines and vectorizes; JUCE's is a call for 192 products.
+    std::transform (fifo.begin(), fifo.end(), window.begin(), fft.input(), std::multiplies<>());
 
     fft.forward();
     if (onFrame)

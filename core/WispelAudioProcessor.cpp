@@ -568,14 +568,16 @@ void WispelAudioProcessor::outputRun (juce::AudioBuffer<float>& buffer, int star
         auto* dry = dryRun[(size_t)c].data();
         auto* wet = wetRun[(size_t)c].data();
 
-        auto slot = (dryDelayWrite + from) % preciseLatency;
-        for (int i = 0; i < count; ++i)
+        // In at most two stretches, where the line wraps; a run is shorter than the line, so each
+        // slot is read before it is written.
+        for (int done = 0, slot = (dryDelayWrite + from) % preciseLatency; done < count;)
         {
-            const auto delayed = line[(size_t)slot];
-            line[(size_t)slot] = in[i];
-            dry[i] = precise ? delayed : in[i];
-            if (++slot == preciseLatency)
-                slot = 0;
+            const auto n = juce::jmin (count - done, preciseLatency - slot);
+            const auto* played = precise ? line.data() + slot : in + done;
+            std::copy (played, played + n, dry + done);
+            std::copy (in + done, in + done + n, line.begin() + slot);
+            done += n;
+            slot = (slot + n) % preciseLatency;
         }
         std::copy (out, out + count, wet);
 
@@ -606,6 +608,8 @@ void WispelAudioProcessor::outputRun (juce::AudioBuffer<float>& buffer, int star
     // locals that stay in registers.
     auto* dryMono = scratch.data() + from;
     auto drySumHere = drySum, wetSumHere = wetSum;
+    // One or two channels: a product by a power of two, exactly the quotient.
+    const auto toMean = 1.0f / (float)numChannels;
     for (int i = 0; i < count; ++i)
     {
         float mono = 0.0f;
@@ -617,7 +621,7 @@ void WispelAudioProcessor::outputRun (juce::AudioBuffer<float>& buffer, int star
             wetSumHere += (double)wet * wet;
             mono += dry;
         }
-        dryMono[i] = mono / (float)numChannels;
+        dryMono[i] = mono * toMean;
     }
     drySum = drySumHere;
     wetSum = wetSumHere;
