@@ -64,14 +64,24 @@ void Stft::processFrame() noexcept
     // A loop the compiler inlines and vectorizes; JUCE's is a call for 192 products.
     std::transform (fifo.begin(), fifo.end(), window.begin(), fft.input(), std::multiplies<>());
 
-    fft.forward();
-    if (onFrame)
-        onFrame (fft.spectrum());
-    fft.inverse();
+    if (framesPassUnchanged)
+    {
+        // A product by a power of two: exact.
+        const auto* frame = fft.input();
+        for (int n = 0; n < frameSize; ++n)
+            overlap[(size_t)n] += ((float)fftSize * frame[n]) * synthesis[(size_t)n];
+    }
+    else
+    {
+        fft.forward();
+        if (onFrame)
+            onFrame (fft.spectrum());
+        fft.inverse();
 
-    const auto* frame = fft.output();
-    for (int n = 0; n < frameSize; ++n)
-        overlap[(size_t)n] += frame[n] * synthesis[(size_t)n];
+        const auto* frame = fft.output();
+        for (int n = 0; n < frameSize; ++n)
+            overlap[(size_t)n] += frame[n] * synthesis[(size_t)n];
+    }
 
     // The finished hop goes into the ring, in two parts where it wraps.
     const auto first = std::min (hopSize, ringSize - writeIndex);

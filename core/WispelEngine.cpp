@@ -293,6 +293,11 @@ void WispelEngine::renderPath (float* samples, int count, int channel, float* re
 
     if (!liveInUse)
     {
+        // A mask of ones leaves every spectrum as it is, in every style and channel link.
+        auto unity = true;
+        for (const auto m : smoothedMask)
+            unity &= m == 1.0f;
+        stages[(size_t)channel].framesPassUnchanged = unity;
         stages[(size_t)channel].process (samples, count);
         if (removed != nullptr)
             std::fill (removed, removed + count, 0.0f);
