@@ -47,64 +47,68 @@ void Crossover::process (float* samples, int count, float bandGain, float* remov
 void Crossover::processPair (Crossover& left, Crossover& right, float* leftSamples, float* rightSamples, int count,
                              float bandGain, float* leftRemoved, float* rightRemoved) noexcept
 {
-    using Register = juce::dsp::SIMDRegister<float>;
-    using Lanes = Filters<Register>;
-    constexpr auto lanes = Register::SIMDNumElements;
-    static_assert (lanes >= 2);
-    using Values = std::array<float, lanes>;
-
-    // The two channels in lanes 0 and 1, through aligned arrays.
-    const auto pack = [] (float a, float b)
-    {
-        alignas (Register::SIMDRegisterSize) Values v{};
-        v[0] = a;
-        v[1] = b;
-        return Register::fromRawArray (v.data());
+    // Four lanes: left and right in lanes 0 and 1, and again in lanes 2 and 3. The seven sections
+    // run in four steps, each step two sections of one edge side by side, where a section's input
+    // is ready once the step before it has run. Lane shuffles need the compiler's vector type,
+    // which has the arithmetic operators too.
+    using Quad = float __attribute__ ((vector_size (4 * sizeof (float))));
+    using Lanes = Filters<Quad>;
+    // Lanes 0 and 1 of a with lanes 2 and 3 of b, and lanes 2 and 3 of a with those of b.
+    const auto lowerOf = [] (Quad a, Quad b) { return Quad (__builtin_shufflevector (a, b, 0, 1, 6, 7)); };
+    const auto upperOf = [] (Quad a, Quad b) { return Quad (__builtin_shufflevector (a, b, 2, 3, 6, 7)); };
+    const auto edge = [] (const Scalar::Edge& l, const Scalar::Edge& r) {
+        return Lanes::Edge{Quad{l.g, r.g, l.g, r.g}, Quad{l.r2, r.r2, l.r2, r.r2}, Quad{l.h, r.h, l.h, r.h}};
     };
-    const auto edge = [&pack] (const Scalar::Edge& a, const Scalar::Edge& b) {
-        return Lanes::Edge{pack (a.g, b.g), pack (a.r2, b.r2), pack (a.h, b.h)};
-    };
-
     const auto lo = edge (left.lo.edge, right.lo.edge), hi = edge (left.hi.edge, right.hi.edge);
-    Lanes::States states;
-    for (size_t s = 0; s < states.size(); ++s)
-        states[s] = {pack (left.states[s].s1, right.states[s].s1), pack (left.states[s].s2, right.states[s].s2)};
-    const auto gain = Register::expand (bandGain);
 
-    constexpr int part = 64;
-    alignas (Register::SIMDRegisterSize) std::array<Values, part> x, removed;
-    for (int from = 0; from < count; from += part)
+    // The sections of each step in lanes 0 and 1 and in lanes 2 and 3; the first step has one.
+    constexpr std::array<std::pair<int, int>, 4> steps{{{Scalar::firstLo, Scalar::firstLo},
+                                                        {Scalar::secondLoLow, Scalar::secondLoHigh},
+                                                        {Scalar::allHi, Scalar::firstHi},
+                                                        {Scalar::secondHiLow, Scalar::secondHiHigh}}};
+    std::array<Lanes::State, steps.size()> states;
+    for (size_t step = 0; step < steps.size(); ++step)
     {
-        const auto n = std::min (part, count - from);
-        for (int i = 0; i < n; ++i)
-            x[(size_t)i] = {leftSamples[from + i], rightSamples[from + i]};
-        for (int i = 0; i < n; ++i)
-        {
-            Register r;
-            Lanes::process (Register::fromRawArray (x[(size_t)i].data()), gain, r, states, lo, hi)
-                .copyToRawArray (x[(size_t)i].data());
-            r.copyToRawArray (removed[(size_t)i].data());
-        }
-        for (int i = 0; i < n; ++i)
-        {
-            leftSamples[from + i] = x[(size_t)i][0];
-            rightSamples[from + i] = x[(size_t)i][1];
-        }
-        for (auto [out, lane] : {std::pair (leftRemoved, 0), {rightRemoved, 1}})
-            if (out != nullptr)
-                for (int i = 0; i < n; ++i)
-                    out[from + i] = removed[(size_t)i][(size_t)lane];
+        const auto& l = left.states;
+        const auto& r = right.states;
+        const auto [a, b] = steps[step];
+        states[step] = {Quad{l[(size_t)a].s1, r[(size_t)a].s1, l[(size_t)b].s1, r[(size_t)b].s1},
+                        Quad{l[(size_t)a].s2, r[(size_t)a].s2, l[(size_t)b].s2, r[(size_t)b].s2}};
+    }
+    const auto gain = Quad{bandGain, bandGain, bandGain, bandGain};
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto x = Quad{leftSamples[i], rightSamples[i], leftSamples[i], rightSamples[i]};
+        const auto atLo = Lanes::section (x, states[0], lo);
+        // Low-pass of the low-pass, and mid, at the low edge.
+        const auto second = Lanes::section (lowerOf (atLo.low, atLo.high), states[1], lo);
+        // The all-pass of the low band, and the mid at the high edge.
+        const auto third = Lanes::section (lowerOf (second.low, second.high), states[2], hi);
+        // Band and high.
+        const auto fourth = Lanes::section (upperOf (third.low, third.high), states[3], hi);
+
+        const auto low = third.low - hi.r2 * third.band + third.high;
+        const auto band = fourth.low;
+        const auto high = upperOf (fourth.high, fourth.high);
+        const auto removed = low + band + high - x;
+        const auto out = low + gain * band + high;
+        leftSamples[i] = out[0];
+        rightSamples[i] = out[1];
+        if (leftRemoved != nullptr)
+            leftRemoved[i] = removed[0];
+        if (rightRemoved != nullptr)
+            rightRemoved[i] = removed[1];
     }
 
-    alignas (Register::SIMDRegisterSize) Values v;
-    for (size_t s = 0; s < states.size(); ++s)
+    for (size_t step = 0; step < steps.size(); ++step)
     {
-        states[s].s1.copyToRawArray (v.data());
-        left.states[s].s1 = v[0];
-        right.states[s].s1 = v[1];
-        states[s].s2.copyToRawArray (v.data());
-        left.states[s].s2 = v[0];
-        right.states[s].s2 = v[1];
+        const auto [a, b] = steps[step];
+        for (auto [crossover, lane] : {std::pair (&left, 0), {&right, 1}})
+        {
+            crossover->states[(size_t)a] = {states[step].s1[lane], states[step].s2[lane]};
+            crossover->states[(size_t)b] = {states[step].s1[lane + 2], states[step].s2[lane + 2]};
+        }
     }
 }
 } // namespace wispel::engine

@@ -24,8 +24,8 @@ public:
     // low + band + high − x.
     void process (float* samples, int count, float bandGain, float* removed) noexcept;
 
-    // Two channels' crossovers at once, one in each SIMD lane: the same arithmetic lane by lane, so
-    // the same output as each channel's process.
+    // Two channels' crossovers at once in four SIMD lanes, two sections for both channels at a
+    // time: the same arithmetic lane by lane, so the same output as each channel's process.
     static void processPair (Crossover& left, Crossover& right, float* leftSamples, float* rightSamples, int count,
                              float bandGain, float* leftRemoved, float* rightRemoved) noexcept;
 

@@ -1,7 +1,9 @@
 #include "core/DetectorChain.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <functional>
 #include <tuple>
 
 namespace wispel::engine
@@ -150,7 +152,7 @@ void DetectorChain::processBlock (const float* samples, int count) noexcept
         if (frameHandlerInstalled)
         {
             // The transform's input past frameSize stays zero: only the frame is ever written.
-            juce::FloatVectorOperations::multiply (fft.input(), window.data(), fifo.data(), frameSize);
+            std::transform (window.begin(), window.end(), fifo.begin(), fft.input(), std::multiplies<>());
             fft.forward();
             analyseFrame();
         }
@@ -238,17 +240,24 @@ void DetectorChain::analyseFrame() noexcept
     const auto bandSum = sum (bins.lo, bins.hi);
     const auto voiceSum = sum (bins.voiceLo, bins.voiceHi);
 
+    // The K-weighted sum (without bin 0) runs beside the feature sums above the feature bins:
+    // three chains of additions side by side, each still in rising bin order.
+    const auto featureLo = std::clamp (bins.featureLo, 0, numBins);
+    double kSum = 0.0, total = 0.0, weighted = 0.0;
+    for (int k = 1; k < featureLo; ++k)
+        kSum += (double)binPower[(size_t)k] * kWeight[(size_t)k];
+    for (int k = featureLo; k < numBins; ++k)
+    {
+        const auto p = (double)binPower[(size_t)k];
+        if (k > 0)
+            kSum += p * kWeight[(size_t)k];
+        total += p;
+        weighted += k * (double)binHz * p;
+    }
+
     float centroid = 0.0f, flatness = 0.0f;
     if (bins.featureLo < numBins)
     {
-        double total = 0.0, weighted = 0.0;
-        for (int k = bins.featureLo; k < numBins; ++k)
-        {
-            const auto p = (double)binPower[(size_t)k];
-            total += p;
-            weighted += k * (double)binHz * p;
-        }
-
         // The logarithm of products of four bins at a time: a power is a float, so four of them
         // (each at least 1e-20) stay well inside a double's range.
         const auto flatLo = std::max (bins.lo, bins.featureLo);
@@ -299,9 +308,6 @@ void DetectorChain::analyseFrame() noexcept
                     : voicePeakFall * voicePeak + (1.0f - voicePeakFall) * frame.voiceLevelDb;
     frame.voicePeakDb = voicePeak;
 
-    double kSum = 0.0;
-    for (int k = 1; k < numBins; ++k)
-        kSum += (double)binPower[(size_t)k] * kWeight[(size_t)k];
     const auto lowSum = sum (std::max (1, bins.tiltLowLo), bins.tiltLowHi);
     const auto highSum = sum (std::max (1, bins.tiltHighLo), bins.tiltHighHi);
     kPower = loudnessSmoothing * kPower + (1.0f - loudnessSmoothing) * (float)kSum;

@@ -1,8 +1,12 @@
 #include "core/RealFft.h"
 
 #if !JUCE_MAC
+#include <array>
 #include <fftw3.h>
 #include <mutex>
+#if JUCE_INTEL && (JUCE_GCC || JUCE_CLANG)
+#include <immintrin.h>
+#endif
 #endif
 
 namespace wispel::engine
@@ -61,6 +65,111 @@ namespace
         std::fill (p, p + count, 0.0f);
         return p;
     }
+
+#if JUCE_INTEL && (JUCE_GCC || JUCE_CLANG)
+#define WISPEL_REAL_FFT_PASSES 1
+    // The twiddle tables, size floats each: for bin k below half the pairs (wr, wi), (wi, -wr),
+    // (wi, wr) and (-wr, wi) of w = exp(-2 pi i k / size), so that every lane of a register
+    // multiplies by its own factor and the products add as FFTW's do.
+    enum Table
+    {
+        twiddle,
+        forwardOfReal,
+        inverseOfReal,
+        inverseOfImag,
+        numTables
+    };
+
+    // Bins k to k + 3 and the conjugates of bins half - k down to half - k - 3: their sums and
+    // their differences.
+    struct Pairs
+    {
+        __m256 sum, difference;
+    };
+
+    __attribute__ ((target ("avx"))) inline Pairs pairsAt (const float* bins, int half, int k) noexcept
+    {
+        const auto a = _mm256_loadu_ps (bins + 2 * k);
+        auto m = _mm256_loadu_ps (bins + 2 * (half - k - 3));
+        m = _mm256_permute2f128_ps (m, m, 1);
+        m = _mm256_shuffle_ps (m, m, _MM_SHUFFLE (1, 0, 3, 2));
+        const auto b = _mm256_xor_ps (m, _mm256_setr_ps (0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f));
+        return {_mm256_add_ps (a, b), _mm256_sub_ps (a, b)};
+    }
+
+    // Each bin's real part times ofReal plus its imaginary part times ofImag, lane by lane.
+    __attribute__ ((target ("avx"))) inline __m256 twiddled (__m256 d, const float* ofReal,
+                                                             const float* ofImag) noexcept
+    {
+        return _mm256_add_ps (
+            _mm256_mul_ps (_mm256_loadu_ps (ofReal), _mm256_shuffle_ps (d, d, _MM_SHUFFLE (2, 2, 0, 0))),
+            _mm256_mul_ps (_mm256_loadu_ps (ofImag), _mm256_shuffle_ps (d, d, _MM_SHUFFLE (3, 3, 1, 1))));
+    }
+
+    // The half-size transform Z of even + i odd samples to bins 0..half of the real one:
+    // X[k] = (Z[k] + conj Z[half - k]) / 2 - i w^k (Z[k] - conj Z[half - k]) / 2, four bins per
+    // register.
+    __attribute__ ((target ("avx"))) void forwardPass (const float* z, float* x, const float* tables, int half) noexcept
+    {
+        const auto size = 2 * half;
+        const auto* w = tables + twiddle * size;
+        const auto* ofReal = tables + forwardOfReal * size;
+        x[0] = z[0] + z[1];
+        x[1] = 0.0f;
+        x[2 * half] = z[0] - z[1];
+        x[2 * half + 1] = 0.0f;
+
+        const auto halves = _mm256_set1_ps (0.5f);
+        int k = 1;
+        for (; k + 3 < half; k += 4)
+        {
+            const auto p = pairsAt (z, half, k);
+            const auto d = _mm256_mul_ps (halves, p.difference);
+            _mm256_storeu_ps (x + 2 * k,
+                              _mm256_add_ps (_mm256_mul_ps (halves, p.sum), twiddled (d, ofReal + 2 * k, w + 2 * k)));
+        }
+        for (; k < half; ++k)
+        {
+            const auto ar = z[2 * k], ai = z[2 * k + 1];
+            const auto br = z[2 * (half - k)], bi = -z[2 * (half - k) + 1];
+            const auto er = 0.5f * (ar + br), ei = 0.5f * (ai + bi);
+            const auto dr = 0.5f * (ar - br), di = 0.5f * (ai - bi);
+            const auto wr = w[2 * k], wi = w[2 * k + 1];
+            x[2 * k] = er + (wr * di + wi * dr);
+            x[2 * k + 1] = ei - (wr * dr - wi * di);
+        }
+    }
+
+    // Back from bins 0..half to twice the half-size spectrum of even + i odd samples:
+    // Z[k] = X[k] + conj X[half - k] + i conj (w^k) (X[k] - conj X[half - k]). The imaginary parts
+    // of bins 0 and half are not read, as FFTW's real plan does not read them.
+    __attribute__ ((target ("avx"))) void inversePass (const float* x, float* z, const float* tables, int half) noexcept
+    {
+        const auto size = 2 * half;
+        const auto* w = tables + twiddle * size;
+        const auto* ofReal = tables + inverseOfReal * size;
+        const auto* ofImag = tables + inverseOfImag * size;
+        z[0] = x[0] + x[2 * half];
+        z[1] = x[0] - x[2 * half];
+
+        int k = 1;
+        for (; k + 3 < half; k += 4)
+        {
+            const auto p = pairsAt (x, half, k);
+            _mm256_storeu_ps (z + 2 * k,
+                              _mm256_add_ps (p.sum, twiddled (p.difference, ofReal + 2 * k, ofImag + 2 * k)));
+        }
+        for (; k < half; ++k)
+        {
+            const auto ar = x[2 * k], ai = x[2 * k + 1];
+            const auto br = x[2 * (half - k)], bi = -x[2 * (half - k) + 1];
+            const auto er = ar + br, ei = ai + bi, dr = ar - br, di = ai - bi;
+            const auto wr = w[2 * k], wi = w[2 * k + 1];
+            z[2 * k] = er - (wr * di - wi * dr);
+            z[2 * k + 1] = ei + (wr * dr + wi * di);
+        }
+    }
+#endif
 } // namespace
 
 void RealFft::Free::operator() (float* p) const noexcept
@@ -72,6 +181,25 @@ RealFft::RealFft (int order)
     : size (1 << order), inputBuffer (allocate ((size_t)size)), spectrumBuffer (allocate ((size_t)size + 2)),
       outputBuffer (allocate ((size_t)size))
 {
+    const auto half = size / 2;
+#if WISPEL_REAL_FFT_PASSES
+    halfSizeComplex = __builtin_cpu_supports ("avx");
+    if (halfSizeComplex)
+    {
+        halfSpectrum = Buffer (allocate ((size_t)size));
+        twiddles = Buffer (allocate (numTables * (size_t)size));
+        auto* t = twiddles.get();
+        for (int k = 0; k < half; ++k)
+        {
+            const auto angle = -juce::MathConstants<double>::twoPi * k / size;
+            const auto wr = (float)std::cos (angle), wi = (float)std::sin (angle);
+            const std::array<std::array<float, 2>, numTables> pairs{{{wr, wi}, {wi, -wr}, {wi, wr}, {-wr, wi}}};
+            for (size_t table = 0; table < pairs.size(); ++table)
+                std::copy (pairs[table].begin(), pairs[table].end(), t + table * (size_t)size + 2 * (size_t)k);
+        }
+    }
+#endif
+
     const std::scoped_lock hold (plannerLock());
 
     // JUCE's own FFT plans under a lock of its own; FFTW's planner hook serialises those plans with
@@ -79,9 +207,19 @@ RealFft::RealFft (int order)
     static const bool plannerShared = (fftwf_make_planner_thread_safe(), true);
     juce::ignoreUnused (plannerShared);
 
-    auto* bins = reinterpret_cast<fftwf_complex*> (spectrum());
-    forwardPlan = fftwf_plan_dft_r2c_1d (size, input(), bins, FFTW_ESTIMATE);
-    inversePlan = fftwf_plan_dft_c2r_1d (size, bins, output(), FFTW_ESTIMATE);
+    const auto complex = [] (float* p) { return reinterpret_cast<fftwf_complex*> (p); };
+    if (halfSizeComplex)
+    {
+        forwardPlan =
+            fftwf_plan_dft_1d (half, complex (input()), complex (halfSpectrum.get()), FFTW_FORWARD, FFTW_ESTIMATE);
+        inversePlan =
+            fftwf_plan_dft_1d (half, complex (halfSpectrum.get()), complex (output()), FFTW_BACKWARD, FFTW_ESTIMATE);
+    }
+    else
+    {
+        forwardPlan = fftwf_plan_dft_r2c_1d (size, input(), complex (spectrum()), FFTW_ESTIMATE);
+        inversePlan = fftwf_plan_dft_c2r_1d (size, complex (spectrum()), output(), FFTW_ESTIMATE);
+    }
     if (forwardPlan == nullptr || inversePlan == nullptr)
     {
         fftwf_destroy_plan (forwardPlan);
@@ -100,10 +238,18 @@ RealFft::~RealFft()
 void RealFft::forward() noexcept
 {
     fftwf_execute (forwardPlan);
+#if WISPEL_REAL_FFT_PASSES
+    if (halfSizeComplex)
+        forwardPass (halfSpectrum.get(), spectrum(), twiddles.get(), size / 2);
+#endif
 }
 
 void RealFft::inverse() noexcept
 {
+#if WISPEL_REAL_FFT_PASSES
+    if (halfSizeComplex)
+        inversePass (spectrum(), halfSpectrum.get(), twiddles.get(), size / 2);
+#endif
     fftwf_execute (inversePlan);
 }
 #endif

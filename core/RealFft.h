@@ -14,7 +14,10 @@ namespace wispel::engine
 // inverse takes spectrum() to output(). Unnormalised both ways: inverse after forward gives 2^order
 // times the input. The constructor plans (so it belongs on a host or message thread); forward and
 // inverse allocate nothing and take no lock. FFTW plans made for these very buffers, except on
-// macOS, which keeps JUCE's vDSP transform.
+// macOS, which keeps JUCE's vDSP transform. Where the processor has AVX, the transform is FFTW's
+// complex one of half the size with the real-to-complex pass done here eight floats at a time,
+// in the very arithmetic of FFTW's own real plan (whose pass works four at a time), so the result
+// is the same bit for bit.
 class RealFft
 {
 public:
@@ -47,6 +50,9 @@ private:
 #else
     fftwf_plan_s* forwardPlan = nullptr;
     fftwf_plan_s* inversePlan = nullptr;
+    bool halfSizeComplex = false;
+    // The half-size complex transform's output and input, and its twiddles (four tables of size).
+    Buffer halfSpectrum, twiddles;
 #endif
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RealFft)

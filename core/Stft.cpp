@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace wispel::engine
 {
@@ -60,16 +61,27 @@ void Stft::process (float* samples, int count) noexcept
 void Stft::processFrame() noexcept
 {
     // The transform's input past frameSize stays zero: only the frame is ever written.
-    juce::FloatVectorOperations::multiply (fft.input(), fifo.data(), window.data(), frameSize);
+    // A loop the compiler inlines and vectorizes; JUCE's is a call for 192 products.
+    std::transform (fifo.begin(), fifo.end(), window.begin(), fft.input(), std::multiplies<>());
 
-    fft.forward();
-    if (onFrame)
-        onFrame (fft.spectrum());
-    fft.inverse();
+    if (framesPassUnchanged)
+    {
+        // A product by a power of two: exact.
+        const auto* frame = fft.input();
+        for (int n = 0; n < frameSize; ++n)
+            overlap[(size_t)n] += ((float)fftSize * frame[n]) * synthesis[(size_t)n];
+    }
+    else
+    {
+        fft.forward();
+        if (onFrame)
+            onFrame (fft.spectrum());
+        fft.inverse();
 
-    const auto* frame = fft.output();
-    for (int n = 0; n < frameSize; ++n)
-        overlap[(size_t)n] += frame[n] * synthesis[(size_t)n];
+        const auto* frame = fft.output();
+        for (int n = 0; n < frameSize; ++n)
+            overlap[(size_t)n] += frame[n] * synthesis[(size_t)n];
+    }
 
     // The finished hop goes into the ring, in two parts where it wraps.
     const auto first = std::min (hopSize, ringSize - writeIndex);

@@ -34,6 +34,11 @@ public:
     // Called once per frame with the spectrum: bins 0..128 as interleaved real and imaginary parts.
     std::function<void (float*)> onFrame;
 
+    // Set by the owner while onFrame would give every spectrum back as it is: the transforms are
+    // then left out, since their round trip gives the windowed frame back fftSize times, up to
+    // their rounding.
+    bool framesPassUnchanged = false;
+
 private:
     void processFrame() noexcept;
 

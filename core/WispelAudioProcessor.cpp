@@ -5,6 +5,7 @@
 #include "core/StateBlob.h"
 
 #include <mutex>
+#include <numeric>
 #include <tuple>
 
 namespace
@@ -21,17 +22,23 @@ constexpr float garbageLevel = 1.0e6f; // +120 dBFS: no signal gets there, and i
 // filters, transforms and level trackers for good.
 void silenceGarbage (float* samples, int count) noexcept
 {
+    // Every sample is stored, kept or zeroed, so the loop vectorizes.
     for (int i = 0; i < count; ++i)
-        if (!(std::abs (samples[i]) <= garbageLevel))
-            samples[i] = 0.0f;
+        samples[i] = std::abs (samples[i]) <= garbageLevel ? samples[i] : 0.0f;
 }
 
 bool allFinite (const float* samples, int count) noexcept
 {
-    auto probe = 0.0f; // x - x is 0 for every finite x and NaN otherwise
-    for (int i = 0; i < count; ++i)
-        probe += samples[i] - samples[i];
-    return probe == 0.0f;
+    // x - x is 0 for every finite x and NaN otherwise. Eight probes side by side vectorize, where
+    // one would add up sample after sample.
+    std::array<float, 8> probes{};
+    int i = 0;
+    for (; i + (int)probes.size() <= count; i += (int)probes.size())
+        for (size_t j = 0; j < probes.size(); ++j)
+            probes[j] += samples[i + (int)j] - samples[i + (int)j];
+    for (; i < count; ++i)
+        probes[0] += samples[i] - samples[i];
+    return std::accumulate (probes.begin(), probes.end(), 0.0f) == 0.0f;
 }
 
 float decibelsToGain (float db) noexcept
@@ -588,14 +595,16 @@ void WispelAudioProcessor::outputRun (juce::AudioBuffer<float>& buffer, int star
         auto* dry = dryRun[(size_t)c].data();
         auto* wet = wetRun[(size_t)c].data();
 
-        auto slot = (dryDelayWrite + from) % preciseLatency;
-        for (int i = 0; i < count; ++i)
+        // In at most two stretches, where the line wraps; a run is shorter than the line, so each
+        // slot is read before it is written.
+        for (int done = 0, slot = (dryDelayWrite + from) % preciseLatency; done < count;)
         {
-            const auto delayed = line[(size_t)slot];
-            line[(size_t)slot] = in[i];
-            dry[i] = precise ? delayed : in[i];
-            if (++slot == preciseLatency)
-                slot = 0;
+            const auto n = juce::jmin (count - done, preciseLatency - slot);
+            const auto* played = precise ? line.data() + slot : in + done;
+            std::copy (played, played + n, dry + done);
+            std::copy (in + done, in + done + n, line.begin() + slot);
+            done += n;
+            slot = (slot + n) % preciseLatency;
         }
         std::copy (out, out + count, wet);
 
@@ -622,8 +631,12 @@ void WispelAudioProcessor::outputRun (juce::AudioBuffer<float>& buffer, int star
         }
     }
 
-    // Summed sample by sample across the channels, in the order the match has always used.
+    // Summed sample by sample across the channels, in the order the match has always used, in
+    // locals that stay in registers.
     auto* dryMono = scratch.data() + from;
+    auto drySumHere = drySum, wetSumHere = wetSum;
+    // One or two channels: a product by a power of two, exactly the quotient.
+    const auto toMean = 1.0f / (float)numChannels;
     for (int i = 0; i < count; ++i)
     {
         float mono = 0.0f;
@@ -631,12 +644,14 @@ void WispelAudioProcessor::outputRun (juce::AudioBuffer<float>& buffer, int star
         {
             const auto dry = dryRun[(size_t)c][(size_t)i];
             const auto wet = g[(size_t)i] * wetRun[(size_t)c][(size_t)i];
-            drySum += (double)dry * dry;
-            wetSum += (double)wet * wet;
+            drySumHere += (double)dry * dry;
+            wetSumHere += (double)wet * wet;
             mono += dry;
         }
-        dryMono[i] = mono / (float)numChannels;
+        dryMono[i] = mono * toMean;
     }
+    drySum = drySumHere;
+    wetSum = wetSumHere;
 }
 
 void WispelAudioProcessor::updateGainMatch (int numChannels) noexcept

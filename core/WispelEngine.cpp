@@ -185,11 +185,19 @@ void WispelEngine::buildSplit (float gain) noexcept
 void WispelEngine::buildSmooth (float gr) noexcept
 {
     // Rises from the band's low edge to the full cut one octave above it; the high edge is unused.
-    const auto lo = (float)bandBins().first;
+    // The rise is 0 up to the low edge and 1 from the octave on, so only the bins between need a
+    // gain of their own.
+    const auto loBin = bandBins().first;
+    const auto lo = (float)loBin;
+    const auto fullCut = dbGain (-gr);
     for (int k = 0; k < numBins; ++k)
     {
-        const auto t = (float)k > lo ? std::log2 ((float)k / lo) : 0.0f;
-        targetMask[(size_t)k] = dbGain (-gr * smoothstep (t));
+        if (k <= loBin)
+            targetMask[(size_t)k] = 1.0f;
+        else if (k >= 2 * loBin)
+            targetMask[(size_t)k] = fullCut;
+        else
+            targetMask[(size_t)k] = dbGain (-gr * smoothstep (std::log2 ((float)k / lo)));
     }
 }
 
@@ -285,6 +293,11 @@ void WispelEngine::renderPath (float* samples, int count, int channel, float* re
 
     if (!liveInUse)
     {
+        // A mask of ones leaves every spectrum as it is, in every style and channel link.
+        auto unity = true;
+        for (const auto m : smoothedMask)
+            unity &= m == 1.0f;
+        stages[(size_t)channel].framesPassUnchanged = unity;
         stages[(size_t)channel].process (samples, count);
         if (removed != nullptr)
             std::fill (removed, removed + count, 0.0f);

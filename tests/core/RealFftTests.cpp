@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <complex>
+#include <cstring>
 #include <random>
 #include <thread>
+
+#if !JUCE_MAC
+#include <fftw3.h>
+#endif
 
 using wispel::engine::RealFft;
 
@@ -54,6 +59,53 @@ TEST (RealFft, ForwardMatchesTheDirectTransformAndInverseGivesSizeTimesTheInput)
     for (int i = 0; i < n; ++i)
         ASSERT_NEAR (fft.output()[i], n * input[(size_t)i], 1.0e-3) << i;
 }
+
+#if !JUCE_MAC
+TEST (RealFft, SpectraAndOutputAreThoseOfFftwsOwnRealPlanBitForBit)
+{
+    // Built from FFTW's half-size complex transform where the processor has AVX: the pass done here
+    // must keep FFTW's arithmetic, or every Precise output moves. Frames as the Fourier stages fill
+    // them (three quarters, then zeros) and full ones; masked spectra back, as the stages send them.
+    RealFft fft (order);
+    auto* in = fftwf_alloc_real (n);
+    auto* bins = fftwf_alloc_complex (n / 2 + 1);
+    auto* out = fftwf_alloc_real (n);
+    const auto forward = fftwf_plan_dft_r2c_1d (n, in, bins, FFTW_ESTIMATE);
+    const auto inverse = fftwf_plan_dft_c2r_1d (n, bins, out, FFTW_ESTIMATE);
+    std::mt19937 rng (5);
+    std::uniform_real_distribution<float> gain (0.0f, 1.0f);
+
+    for (unsigned seed = 0; seed < 40; ++seed)
+    {
+        fillNoise (fft.input(), seed);
+        if (seed % 2 == 0)
+            std::fill (fft.input() + 3 * n / 4, fft.input() + n, 0.0f);
+        std::copy (fft.input(), fft.input() + n, in);
+        fft.forward();
+        fftwf_execute (forward);
+        ASSERT_EQ (std::memcmp (fft.spectrum(), bins, (n + 2) * sizeof (float)), 0) << seed;
+
+        for (int k = 0; k <= n / 2; ++k)
+        {
+            const auto g = gain (rng);
+            for (auto* spectrum : {fft.spectrum(), reinterpret_cast<float*> (bins)})
+            {
+                spectrum[2 * k] *= g;
+                spectrum[2 * k + 1] *= g;
+            }
+        }
+        fft.inverse();
+        fftwf_execute (inverse);
+        ASSERT_EQ (std::memcmp (fft.output(), out, n * sizeof (float)), 0) << seed;
+    }
+
+    fftwf_destroy_plan (forward);
+    fftwf_destroy_plan (inverse);
+    fftwf_free (in);
+    fftwf_free (bins);
+    fftwf_free (out);
+}
+#endif
 
 TEST (RealFft, TransformsAllocateNothingAndTakeNoLock)
 {

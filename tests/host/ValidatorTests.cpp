@@ -354,10 +354,10 @@ TEST_P (Validated, NoModeAllocatesSteadyOrWithEveryParameterMovingEachBlock)
 
     const auto survey = wispel::test::surveyAllocations (*plugin, parameters, [&] { runMessageThread (20); });
     EXPECT_EQ (survey.size(), 72u);
-    // JUCE 7.0.5's VST3 client copies a bus's channel map, a vector, on every block
-    // (ClientBufferMapperData::setUpInputChannels); anything of the plug-in's own would show on top.
-    // Locks are not counted here: both of JUCE's clients and its VST3 host take some on every block.
-    const auto allocating = wispel::test::allocatingModes (survey, isLv2() ? 0 : 1);
+    // The VST3 client is built with its channel map taken by reference (cmake/Vst3ChannelMap.cmake);
+    // JUCE 7.0.5 copies it, a vector, on every block. Locks are not counted here: both of JUCE's
+    // clients and its VST3 host take some on every block.
+    const auto allocating = wispel::test::allocatingModes (survey);
     EXPECT_TRUE (allocating.empty()) << allocating;
 }
 

@@ -39,14 +39,14 @@ namespace
         return juce::String ((double)count / juce::jmax (1, blocks), 2).toStdString();
     }
 
-    std::string report (const std::vector<ModeAllocations>& survey, bool locks, int allowedPerBlock)
+    std::string report (const std::vector<ModeAllocations>& survey, bool locks)
     {
         std::string out;
         for (const auto& m : survey)
         {
             const auto steady = locks ? m.steadyLocks : m.steadyAllocations;
             const auto moving = locks ? m.movingLocks : m.movingAllocations;
-            if (steady > allowedPerBlock * m.steadyBlocks || moving > allowedPerBlock * m.movingBlocks)
+            if (steady > 0 || moving > 0)
                 out += m.mode + ": " + perBlock (steady, m.steadyBlocks) + " per block steady, " +
                        perBlock (moving, m.movingBlocks) + " moving\n";
         }
@@ -136,13 +136,13 @@ std::vector<ModeAllocations> surveyAllocations (juce::AudioProcessor& processor,
     return survey;
 }
 
-std::string allocatingModes (const std::vector<ModeAllocations>& survey, int allowedPerBlock)
+std::string allocatingModes (const std::vector<ModeAllocations>& survey)
 {
-    return report (survey, false, allowedPerBlock);
+    return report (survey, false);
 }
 
 std::string lockingModes (const std::vector<ModeAllocations>& survey)
 {
-    return report (survey, true, 0);
+    return report (survey, true);
 }
 } // namespace wispel::test

@@ -26,9 +26,9 @@ std::vector<ModeAllocations> surveyAllocations (juce::AudioProcessor& processor,
                                                 const std::vector<juce::AudioProcessorParameter*>& parameters,
                                                 const std::function<void()>& afterEachMode = {});
 
-// One line per mode that allocated more than allowedPerBlock on average, with its allocations per
-// block steady and moving; empty when none did.
-std::string allocatingModes (const std::vector<ModeAllocations>& survey, int allowedPerBlock = 0);
+// One line per mode that allocated, with its allocations per block steady and moving; empty when
+// none did.
+std::string allocatingModes (const std::vector<ModeAllocations>& survey);
 
 // The same for locks.
 std::string lockingModes (const std::vector<ModeAllocations>& survey);
