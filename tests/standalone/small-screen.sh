@@ -41,13 +41,15 @@ whole() {
 
 placed=no
 for _ in $(seq 1 10); do
-    if whole; then placed=yes; break; fi
+    window=$(find_window)
+    if [ -n "$window" ] && whole; then placed=yes; break; fi
     sleep 0.1
 done
 
 # The backdrop renders in the background after the window shows.
 sleep 2
 import -window root "$out"
+window=$(find_window)
 echo "window at $(geometry) (x y width height); wrote $out"
 [ "$placed" = yes ] || { echo "the window did not lie whole on the 1280 x 800 screen within a second" >&2; exit 1; }
 EOF
