@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace wispel::engine
 {
@@ -188,7 +189,13 @@ void WispelEngine::buildSmooth (float gr) noexcept
     // The rise is 0 up to the low edge and 1 from the octave on, so only the bins between need a
     // gain of their own.
     const auto loBin = bandBins().first;
-    const auto lo = (float)loBin;
+    if (loBin != smoothRiseLo)
+    {
+        const auto lo = (float)loBin;
+        for (int k = loBin + 1; k < std::min (2 * loBin, numBins); ++k)
+            smoothRise[(size_t)k] = smoothstep (std::log2 ((float)k / lo));
+        smoothRiseLo = loBin;
+    }
     const auto fullCut = dbGain (-gr);
     for (int k = 0; k < numBins; ++k)
     {
@@ -197,7 +204,7 @@ void WispelEngine::buildSmooth (float gr) noexcept
         else if (k >= 2 * loBin)
             targetMask[(size_t)k] = fullCut;
         else
-            targetMask[(size_t)k] = dbGain (-gr * smoothstep (std::log2 ((float)k / lo)));
+            targetMask[(size_t)k] = dbGain (-gr * smoothRise[(size_t)k]);
     }
 }
 
@@ -293,11 +300,17 @@ void WispelEngine::renderPath (float* samples, int count, int channel, float* re
 
     if (!liveInUse)
     {
-        // A mask of ones leaves every spectrum as it is, in every style and channel link.
-        auto unity = true;
-        for (const auto m : smoothedMask)
-            unity &= m == 1.0f;
-        stages[(size_t)channel].framesPassUnchanged = unity;
+        // A mask of ones leaves every spectrum as it is, in every style and channel link. 1.0f has
+        // one bit pattern, so comparing the bytes is comparing the values, and far quicker.
+        static constexpr auto ones = []
+        {
+            std::array<float, numBins> a{};
+            for (auto& m : a)
+                m = 1.0f;
+            return a;
+        }();
+        stages[(size_t)channel].framesPassUnchanged =
+            std::memcmp (smoothedMask.data(), ones.data(), sizeof (ones)) == 0;
         stages[(size_t)channel].process (samples, count);
         if (removed != nullptr)
             std::fill (removed, removed + count, 0.0f);

@@ -143,6 +143,10 @@ private:
     std::array<Shelf, maxChannels> shelves;
     ShelfDesign shelfDesign;
     std::array<Crossover, maxChannels> crossovers;
+    // The Smooth rise of each bin for the band's low edge it was worked out for: it depends on that
+    // edge alone, and its logarithms would otherwise be taken again every frame.
+    std::array<float, numBins> smoothRise{};
+    int smoothRiseLo = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WispelEngine)
 };
