@@ -53,6 +53,13 @@ namespace
         return {xLo, geo.ph - 3.0f, xHi - xLo, 2.0f};
     }
 
+    // The dB grid: eight lines, at 0, -12, ... -84 dB.
+    constexpr int gridLines = 8;
+    float gridY (const AnalyzerGeometry& geo, int line)
+    {
+        return geo.ph * (float)(2 * line + 1) / 16.0f;
+    }
+
     juce::String edgeText (float hz)
     {
         return hz >= 1000.0f ? juce::String (hz / 1000.0f, 1) + "k" : juce::String ((int)hz);
@@ -74,9 +81,9 @@ void EssAnalyzer::refreshGrid (float k)
 
     juce::Graphics g (gridImage);
     g.addTransform (juce::AffineTransform::scale (k));
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < gridLines; ++i)
     {
-        const auto y = geo.ph * (float)(2 * i + 1) / 16.0f;
+        const auto y = gridY (geo, i);
         g.setColour (i == 0 ? theme::gridZero : theme::gridLine);
         g.drawLine (0.0f, y, geo.pw, y, 1.0f);
     }
@@ -87,8 +94,16 @@ void EssAnalyzer::paintStill (juce::Graphics& g, float xLo, float xHi)
     const auto geo = AnalyzerGeometry::of (*this);
     const auto k = physicalScale (g);
 
-    if (!g.getClipBounds().isEmpty())
-        g.drawImageTransformed (gridImage, juce::AffineTransform::scale (1.0f / k));
+    // The grid image is clear but for its lines: composited only over their rows, a pane
+    // repainted at every size of a resizing window does not blend a million clear pixels.
+    juce::RectangleList<int> gridRows;
+    for (int i = 0; i < gridLines; ++i)
+        gridRows.add (0, (int)std::floor (gridY (geo, i)) - 2, getWidth(), 5);
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        if (g.reduceClipRegion (gridRows))
+            g.drawImageTransformed (gridImage, juce::AffineTransform::scale (1.0f / k));
+    }
 
     // Frequency lines give way near the band's edges so the handles read clearly.
     for (const auto hz : gridHz)

@@ -1,5 +1,6 @@
 #include "art/Blit.h"
 
+#include "art/PixelOps.h"
 #include "art/Store.h"
 
 namespace tamsic::family::art
@@ -21,7 +22,54 @@ namespace
     {
         return dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&context) != nullptr;
     }
+
+    using SoftwareState = juce::RenderingHelpers::SoftwareRendererSavedState;
+
+    // The software renderer keeps its target, clip and transform in a protected state stack; a
+    // pointer to that member, formed through a derived class, reads it.
+    struct SoftwareStack : juce::LowLevelGraphicsSoftwareRenderer
+    {
+        static SoftwareState& of (juce::LowLevelGraphicsSoftwareRenderer& renderer)
+        {
+            return *(renderer.*&SoftwareStack::stack);
+        }
+    };
+
+    bool onWholePixel (float v) noexcept
+    {
+        return std::abs (v - std::round (v)) < 0.001f;
+    }
 } // namespace
+
+bool drawStretched (juce::Graphics& g, const juce::Image& img, juce::Rectangle<int> area)
+{
+    auto* renderer = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext());
+    if (renderer == nullptr || !img.isValid() || img.getFormat() != juce::Image::RGB || area.isEmpty())
+        return false;
+
+    auto& state = SoftwareStack::of (*renderer);
+    if (state.clip == nullptr) // nothing left to draw into
+        return true;
+
+    using Rectangles = juce::RenderingHelpers::ClipRegions<SoftwareState>::RectangleListRegion;
+    const auto* rectangles = dynamic_cast<const Rectangles*> (state.clip.get());
+    const auto t = state.transform.getTransformWith ({});
+    const auto device = area.toFloat().transformedBy (t);
+    if (rectangles == nullptr || state.fillType.colour.getAlpha() != 255 || t.mat01 != 0.0f || t.mat10 != 0.0f ||
+        t.mat00 <= 0.0f || t.mat11 <= 0.0f || !onWholePixel (device.getX()) || !onWholePixel (device.getY()) ||
+        !onWholePixel (device.getRight()) || !onWholePixel (device.getBottom()))
+        return false;
+
+    const juce::Image::BitmapData in (img, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData out (state.image, juce::Image::BitmapData::readWrite);
+    if (out.pixelFormat != juce::Image::RGB && out.pixelFormat != juce::Image::ARGB)
+        return false;
+
+    const auto pixels = device.toNearestInt();
+    for (const auto& r : rectangles->clip)
+        stretchNearest (in, out, pixels, r);
+    return true;
+}
 
 void blit (juce::Graphics& g, const juce::Image& img, float scale, float x, float y)
 {

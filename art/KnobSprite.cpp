@@ -69,9 +69,17 @@ void KnobSprite::draw (juce::Graphics& g, const juce::Component& comp, juce::Rec
 
     g.setOpacity (alpha);
     if (image.getWidth() == sizePx)
+    {
         blit (g, image, d, p.x, p.y);
-    else // an older frame at another size, until the new one is ready
+    }
+    else
+    {
+        // An older frame at another size, until the new one is ready: taken by nearest pixels, as
+        // the held deck under it is, so a knob redrawn at every size of a resizing window stays cheap.
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
         g.drawImage (image, {p.x / d, p.y / d, sizePx / d, sizePx / d}, juce::RectanglePlacement::stretchToFit);
+    }
     g.setOpacity (1.0f);
 }
 } // namespace tamsic::family::art

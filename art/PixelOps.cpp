@@ -1,6 +1,7 @@
 #include "art/PixelOps.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace tamsic::family::art
@@ -28,24 +29,57 @@ juce::Image softwareImage (juce::Image::PixelFormat format, int width, int heigh
 
 namespace
 {
-    template <typename Pixel>
-    void stretchRows (const BitmapData& in, BitmapData& out)
+    // The source index under the centre of output index i of `to`, stretching `from` over it.
+    int nearest (int i, int from, int to)
     {
-        // The source column of each output column, at pixel centres.
-        std::vector<int> columns ((size_t)out.width);
-        for (int x = 0; x < out.width; ++x)
-            columns[(size_t)x] = std::min (in.width - 1, int ((x + 0.5) * in.width / out.width));
+        return std::min (from - 1, int ((i + 0.5) * from / to));
+    }
 
-        for (int y = 0; y < out.height; ++y)
+    template <typename To, typename From>
+    void stretchRows (const BitmapData& in, BitmapData& out, juce::Rectangle<int> area, juce::Rectangle<int> clip)
+    {
+        clip = clip.getIntersection (area).getIntersection ({out.width, out.height});
+        if (clip.isEmpty())
+            return;
+
+        // The source column of each output column, at pixel centres.
+        std::vector<int> columns ((size_t)clip.getWidth());
+        for (int x = 0; x < clip.getWidth(); ++x)
+            columns[(size_t)x] = nearest (clip.getX() + x - area.getX(), in.width, area.getWidth()) * in.pixelStride;
+
+        int lastRow = -1;
+        for (int y = clip.getY(); y < clip.getBottom(); ++y)
         {
-            const auto* from = in.getLinePointer (std::min (in.height - 1, int ((y + 0.5) * in.height / out.height)));
-            auto* to = out.getLinePointer (y);
-            for (int x = 0; x < out.width; ++x)
-                *reinterpret_cast<Pixel*> (to + x * out.pixelStride) =
-                    *reinterpret_cast<const Pixel*> (from + columns[(size_t)x] * in.pixelStride);
+            auto* to = out.getPixelPointer (clip.getX(), y);
+            const auto row = nearest (y - area.getY(), in.height, area.getHeight());
+            if (row == lastRow)
+            {
+                // An enlarged row repeats the one above.
+                std::memcpy (to, to - out.lineStride, (size_t)(clip.getWidth() * out.pixelStride));
+                continue;
+            }
+
+            lastRow = row;
+            const auto* from = in.getLinePointer (row);
+            for (int x = 0; x < clip.getWidth(); ++x)
+                reinterpret_cast<To*> (to + x * out.pixelStride)
+                    ->set (*reinterpret_cast<const From*> (from + columns[(size_t)x]));
         }
     }
 } // namespace
+
+void stretchNearest (const BitmapData& in, BitmapData& out, juce::Rectangle<int> area, juce::Rectangle<int> clip)
+{
+    if (area.isEmpty() || in.width <= 0 || in.height <= 0)
+        return;
+
+    if (in.pixelFormat == juce::Image::RGB && out.pixelFormat == juce::Image::RGB)
+        stretchRows<juce::PixelRGB, juce::PixelRGB> (in, out, area, clip);
+    else if (in.pixelFormat == juce::Image::RGB && out.pixelFormat == juce::Image::ARGB)
+        stretchRows<juce::PixelARGB, juce::PixelRGB> (in, out, area, clip);
+    else if (in.pixelFormat == juce::Image::ARGB && out.pixelFormat == juce::Image::ARGB)
+        stretchRows<juce::PixelARGB, juce::PixelARGB> (in, out, area, clip);
+}
 
 void stretchNearest (const juce::Image& src, juce::Image& dst)
 {
@@ -54,10 +88,7 @@ void stretchNearest (const juce::Image& src, juce::Image& dst)
 
     const BitmapData in (src, BitmapData::readOnly);
     BitmapData out (dst, BitmapData::writeOnly);
-    if (src.getFormat() == juce::Image::RGB)
-        stretchRows<juce::PixelRGB> (in, out);
-    else if (src.getFormat() == juce::Image::ARGB)
-        stretchRows<juce::PixelARGB> (in, out);
+    stretchNearest (in, out, dst.getBounds(), dst.getBounds());
 }
 
 juce::Image copyRect (const juce::Image& src, juce::Rectangle<int> r)

@@ -21,6 +21,11 @@ juce::Image copyRect (const juce::Image& src, juce::Rectangle<int> r);
 // centre: a quick stand-in while a properly resampled image of that size is on its way. Both
 // images have the same pixel format (RGB or ARGB); nothing is drawn otherwise.
 void stretchNearest (const juce::Image& src, juce::Image& dst);
+// Writes the pixels of `out` inside `clip` with `in` stretched over `area` (both in out's pixels)
+// the same way. The formats match (RGB or ARGB), or RGB goes onto ARGB as opaque pixels; nothing
+// is written otherwise.
+void stretchNearest (const juce::Image::BitmapData& in, juce::Image::BitmapData& out, juce::Rectangle<int> area,
+                     juce::Rectangle<int> clip);
 
 // Premultiplied source-over of the w x h cell of `src` at srcPos onto `dst` at dstPos. Only for
 // 4-byte pixels; cell pixels outside either image are skipped.

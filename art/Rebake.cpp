@@ -120,10 +120,10 @@ void Rebake::timerCallback()
 
 void Rebake::drawHeld (juce::Graphics& g, juce::Rectangle<int> area)
 {
-    if (!image.isValid())
+    if (!image.isValid() || drawStretched (g, image, area))
         return;
 
-    // Stretched once per size and blitted, which costs a resizing window far less than a
+    // Elsewhere stretched once per size and blitted, which costs a resizing window far less than a
     // transformed draw of the whole deck on every paint.
     const auto d = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
     const auto w = juce::roundToInt (float (area.getWidth()) * d), h = juce::roundToInt (float (area.getHeight()) * d);

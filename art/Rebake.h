@@ -35,7 +35,8 @@ private:
     // A size the window is passing through: wait for it to hold still.
     void pause (juce::Point<int> size);
 
-    juce::String preparing;  // the set whose deck prepare() left for the end of the pause
+    juce::String preparing; // the set whose deck prepare() left for the end of the pause
+    // Where the held deck cannot be stretched straight into the target (drawStretched):
     juce::Image stretched;   // `image` stretched to the size last drawn while it was not shown
     juce::Image stretchRoom; // the pixels `stretched` lies in, kept with room to grow
 

@@ -122,14 +122,17 @@ namespace
             const auto n = size_t (columns.taps.count);
             for (size_t o = 0; o < columns.taps.first.size(); ++o)
             {
-                for (int ch = 0; ch < stride; ++ch)
+                // The channels' sums run side by side, each over the taps in the same order.
+                float acc[4] = {};
+                for (auto j = size_t (columns.begin[o]); j < size_t (columns.end[o]); ++j)
                 {
-                    float acc = 0.0f;
-                    for (auto j = size_t (columns.begin[o]); j < size_t (columns.end[o]); ++j)
-                        acc +=
-                            columns.taps.weights[o * n + j] * source[size_t (columns.source[o * n + j] * stride + ch)];
-                    filtered[o * size_t (stride) + size_t (ch)] = acc;
+                    const auto w = columns.taps.weights[o * n + j];
+                    const auto* px = source.data() + columns.source[o * n + j] * stride;
+                    for (int ch = 0; ch < 4; ++ch)
+                        acc[ch] += w * px[ch];
                 }
+                for (int ch = 0; ch < stride; ++ch)
+                    filtered[o * size_t (stride) + size_t (ch)] = acc[ch];
             }
         }
 

@@ -1,6 +1,7 @@
 #include "FakeArtSet.h"
 
 #include "art/Blit.h"
+#include "art/PixelOps.h"
 #include "art/Store.h"
 
 #include <gtest/gtest.h>
@@ -124,4 +125,73 @@ TEST (Blit, NativeCacheDropsTheOldestBeyondItsBudgetButNeverItsLastEntry)
     store.nativeFor (huge, type);
     EXPECT_EQ (store.nativeCache.size(), 1u);
     EXPECT_GT (store.nativeBytes, Store::nativeBudget);
+}
+
+TEST (Blit, DrawStretchedWritesWhatAStretchedCopyBlitsAndRefusesWhatItCannotWrite)
+{
+    juce::Random random (7);
+    juce::Image src (juce::Image::RGB, 7, 5, false, juce::SoftwareImageType());
+    for (int y = 0; y < src.getHeight(); ++y)
+        for (int x = 0; x < src.getWidth(); ++x)
+            src.setPixelAt (x, y, juce::Colour (random.nextInt()).withAlpha (1.0f));
+
+    // At scale 2, moved and with a hole in a clip of rectangles, onto both window pixel formats.
+    const juce::Rectangle<int> area (1, 1, 9, 6);
+    const auto paint = [&] (juce::Image& target, const std::function<bool (juce::Graphics&)>& draw)
+    {
+        target.clear (target.getBounds(), juce::Colours::transparentBlack);
+        juce::Graphics g (target);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        g.setOrigin ({2, 1});
+        g.excludeClipRegion ({4, 3, 2, 2});
+        return draw (g);
+    };
+    for (const auto format : {juce::Image::ARGB, juce::Image::RGB})
+    {
+        juce::Image direct (format, 30, 20, true, juce::SoftwareImageType());
+        juce::Image expected (format, 30, 20, true, juce::SoftwareImageType());
+        EXPECT_TRUE (paint (direct, [&] (juce::Graphics& g) { return drawStretched (g, src, area); }));
+        paint (expected,
+               [&] (juce::Graphics& g)
+               {
+                   juce::Image stretched (juce::Image::RGB, area.getWidth() * 2, area.getHeight() * 2, false,
+                                          juce::SoftwareImageType());
+                   stretchNearest (src, stretched);
+                   blit (g, stretched, 2.0f, float (area.getX() * 2), float (area.getY() * 2));
+                   return true;
+               });
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 30; ++x)
+                ASSERT_EQ (direct.getPixelAt (x, y), expected.getPixelAt (x, y)) << x << ", " << y;
+    }
+
+    // Faded, clipped to a path, off whole device pixels or from a source with alpha: nothing drawn.
+    juce::Image target (juce::Image::ARGB, 30, 20, true, juce::SoftwareImageType());
+    const std::function<bool (juce::Graphics&)> refused[] = {
+        [&] (juce::Graphics& g)
+        {
+            g.setOpacity (0.5f);
+            return drawStretched (g, src, area);
+        },
+        [&] (juce::Graphics& g)
+        {
+            juce::Path round;
+            round.addEllipse (0.0f, 0.0f, 10.0f, 8.0f);
+            g.reduceClipRegion (round);
+            return drawStretched (g, src, area);
+        },
+        [&] (juce::Graphics& g)
+        {
+            g.addTransform (juce::AffineTransform::scale (0.75f));
+            return drawStretched (g, src, area);
+        },
+        [&] (juce::Graphics& g) { return drawStretched (g, src.convertedToFormat (juce::Image::ARGB), area); },
+    };
+    for (const auto& draw : refused)
+    {
+        EXPECT_FALSE (paint (target, draw));
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 30; ++x)
+                ASSERT_EQ (target.getPixelAt (x, y).getAlpha(), 0) << x << ", " << y;
+    }
 }
