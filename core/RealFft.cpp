@@ -21,7 +21,7 @@ namespace
     }
 } // namespace
 
-void RealFft::Free::operator() (float* p) const noexcept
+void FftFree::operator() (float* p) const noexcept
 {
     delete[] p;
 }
@@ -45,6 +45,28 @@ void RealFft::inverse() noexcept
     fft.performRealOnlyInverseTransform (spectrum());
     juce::FloatVectorOperations::multiply (output(), spectrum(), (float)size, size);
 }
+
+ComplexFft::ComplexFft (int order)
+    : size (1 << order), inputBuffer (allocate (2 * (size_t)size)), spectrumBuffer (allocate (2 * (size_t)size)),
+      outputBuffer (allocate (2 * (size_t)size)), fft (order)
+{
+}
+
+ComplexFft::~ComplexFft() = default;
+
+void ComplexFft::forward() noexcept
+{
+    using Complex = juce::dsp::Complex<float>;
+    fft.perform (reinterpret_cast<const Complex*> (input()), reinterpret_cast<Complex*> (spectrum()), false);
+}
+
+void ComplexFft::inverse() noexcept
+{
+    // JUCE's inverse divides by the size.
+    using Complex = juce::dsp::Complex<float>;
+    fft.perform (reinterpret_cast<const Complex*> (spectrum()), reinterpret_cast<Complex*> (output()), true);
+    juce::FloatVectorOperations::multiply (output(), (float)size, 2 * size);
+}
 #else
 namespace
 {
@@ -53,6 +75,10 @@ namespace
     std::mutex& plannerLock()
     {
         static std::mutex lock;
+        // JUCE's own FFT plans under a lock of its own; FFTW's planner hook serialises those plans
+        // with these.
+        static const bool plannerShared = (fftwf_make_planner_thread_safe(), true);
+        juce::ignoreUnused (plannerShared);
         return lock;
     }
 
@@ -172,7 +198,7 @@ namespace
 #endif
 } // namespace
 
-void RealFft::Free::operator() (float* p) const noexcept
+void FftFree::operator() (float* p) const noexcept
 {
     fftwf_free (p);
 }
@@ -200,12 +226,8 @@ RealFft::RealFft (int order)
     }
 #endif
 
+    // Estimated plans are the same in every run, so is the output.
     const std::scoped_lock hold (plannerLock());
-
-    // JUCE's own FFT plans under a lock of its own; FFTW's planner hook serialises those plans with
-    // these. Estimated plans are the same in every run, so is the output.
-    static const bool plannerShared = (fftwf_make_planner_thread_safe(), true);
-    juce::ignoreUnused (plannerShared);
 
     const auto complex = [] (float* p) { return reinterpret_cast<fftwf_complex*> (p); };
     if (halfSizeComplex)
@@ -250,6 +272,39 @@ void RealFft::inverse() noexcept
     if (halfSizeComplex)
         inversePass (spectrum(), halfSpectrum.get(), twiddles.get(), size / 2);
 #endif
+    fftwf_execute (inversePlan);
+}
+
+ComplexFft::ComplexFft (int order)
+    : size (1 << order), inputBuffer (allocate (2 * (size_t)size)), spectrumBuffer (allocate (2 * (size_t)size)),
+      outputBuffer (allocate (2 * (size_t)size))
+{
+    const auto complex = [] (float* p) { return reinterpret_cast<fftwf_complex*> (p); };
+    const std::scoped_lock hold (plannerLock());
+    forwardPlan = fftwf_plan_dft_1d (size, complex (input()), complex (spectrum()), FFTW_FORWARD, FFTW_ESTIMATE);
+    inversePlan = fftwf_plan_dft_1d (size, complex (spectrum()), complex (output()), FFTW_BACKWARD, FFTW_ESTIMATE);
+    if (forwardPlan == nullptr || inversePlan == nullptr)
+    {
+        fftwf_destroy_plan (forwardPlan);
+        fftwf_destroy_plan (inversePlan);
+        throw std::bad_alloc();
+    }
+}
+
+ComplexFft::~ComplexFft()
+{
+    const std::scoped_lock hold (plannerLock());
+    fftwf_destroy_plan (forwardPlan);
+    fftwf_destroy_plan (inversePlan);
+}
+
+void ComplexFft::forward() noexcept
+{
+    fftwf_execute (forwardPlan);
+}
+
+void ComplexFft::inverse() noexcept
+{
     fftwf_execute (inversePlan);
 }
 #endif

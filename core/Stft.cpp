@@ -36,26 +36,59 @@ void Stft::process (float* samples, int count) noexcept
     // is read, which the ring has room for (it never holds more than one hop and a run).
     while (count > 0)
     {
-        const auto n = std::min (count, frameSize - fifoCount);
-        std::copy (samples, samples + n, fifo.begin() + fifoCount);
-        fifoCount += n;
+        const auto n = take (samples, count);
         if (fifoCount == frameSize)
             processFrame();
-
-        const auto played = std::min (n, available);
-        for (int done = 0; done < played;)
-        {
-            const auto part = std::min (played - done, ringSize - readIndex);
-            std::copy (ring.begin() + readIndex, ring.begin() + readIndex + part, samples + done);
-            readIndex = (readIndex + part) % ringSize;
-            done += part;
-        }
-        available -= played;
-        std::fill (samples + played, samples + n, 0.0f);
-
+        play (samples, n);
         samples += n;
         count -= n;
     }
+}
+
+void Stft::processPair (Stft& left, Stft& right, ComplexFft& fft, const float* gains, float* leftSamples,
+                        float* rightSamples, int count) noexcept
+{
+    if (left.fifoCount != right.fifoCount || left.framesPassUnchanged || right.framesPassUnchanged)
+    {
+        left.process (leftSamples, count);
+        right.process (rightSamples, count);
+        return;
+    }
+
+    while (count > 0)
+    {
+        const auto n = left.take (leftSamples, count);
+        right.take (rightSamples, n);
+        if (left.fifoCount == frameSize)
+            processPairFrame (left, right, fft, gains);
+        left.play (leftSamples, n);
+        right.play (rightSamples, n);
+        leftSamples += n;
+        rightSamples += n;
+        count -= n;
+    }
+}
+
+int Stft::take (const float* samples, int count) noexcept
+{
+    const auto n = std::min (count, frameSize - fifoCount);
+    std::copy (samples, samples + n, fifo.begin() + fifoCount);
+    fifoCount += n;
+    return n;
+}
+
+void Stft::play (float* samples, int count) noexcept
+{
+    const auto played = std::min (count, available);
+    for (int done = 0; done < played;)
+    {
+        const auto part = std::min (played - done, ringSize - readIndex);
+        std::copy (ring.begin() + readIndex, ring.begin() + readIndex + part, samples + done);
+        readIndex = (readIndex + part) % ringSize;
+        done += part;
+    }
+    available -= played;
+    std::fill (samples + played, samples + count, 0.0f);
 }
 
 void Stft::processFrame() noexcept
@@ -82,7 +115,71 @@ void Stft::processFrame() noexcept
         for (int n = 0; n < frameSize; ++n)
             overlap[(size_t)n] += frame[n] * synthesis[(size_t)n];
     }
+    finishFrame();
+}
 
+void Stft::processPairFrame (Stft& left, Stft& right, ComplexFft& fft, const float* gains) noexcept
+{
+    const auto scale = [gains] (float* spectrum, int bin, int gainBin)
+    {
+        spectrum[2 * bin] *= gains[gainBin];
+        spectrum[2 * bin + 1] *= gains[gainBin];
+    };
+
+    // The same frame in both (a mono input on both channels): one real transform serves both and
+    // keeps them the same sample for sample, which the complex one, rounding its real and imaginary
+    // parts apart, would not.
+    if (left.fifo == right.fifo)
+    {
+        std::transform (left.fifo.begin(), left.fifo.end(), left.window.begin(), left.fft.input(), std::multiplies<>());
+        left.fft.forward();
+        for (int k = 0; k < numBins; ++k)
+            scale (left.fft.spectrum(), k, k);
+        left.fft.inverse();
+
+        const auto* frame = left.fft.output();
+        for (int n = 0; n < frameSize; ++n)
+        {
+            const auto played = frame[n] * left.synthesis[(size_t)n];
+            left.overlap[(size_t)n] += played;
+            right.overlap[(size_t)n] += played;
+        }
+        left.finishFrame();
+        right.finishFrame();
+        return;
+    }
+
+    // Both stages share the window; the transform's input past frameSize stays zero.
+    auto* z = fft.input();
+    for (int n = 0; n < frameSize; ++n)
+    {
+        z[2 * n] = left.fifo[(size_t)n] * left.window[(size_t)n];
+        z[2 * n + 1] = right.fifo[(size_t)n] * left.window[(size_t)n];
+    }
+    fft.forward();
+
+    auto* spectrum = fft.spectrum();
+    scale (spectrum, 0, 0);
+    scale (spectrum, fftSize / 2, fftSize / 2);
+    for (int k = 1; k < fftSize / 2; ++k)
+    {
+        scale (spectrum, k, k);
+        scale (spectrum, fftSize - k, k);
+    }
+    fft.inverse();
+
+    const auto* frame = fft.output();
+    for (int n = 0; n < frameSize; ++n)
+    {
+        left.overlap[(size_t)n] += frame[2 * n] * left.synthesis[(size_t)n];
+        right.overlap[(size_t)n] += frame[2 * n + 1] * left.synthesis[(size_t)n];
+    }
+    left.finishFrame();
+    right.finishFrame();
+}
+
+void Stft::finishFrame() noexcept
+{
     // The finished hop goes into the ring, in two parts where it wraps.
     const auto first = std::min (hopSize, ringSize - writeIndex);
     std::copy (overlap.begin(), overlap.begin() + first, ring.begin() + writeIndex);
