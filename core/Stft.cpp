@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace wispel::engine
@@ -128,8 +129,8 @@ void Stft::processPairFrame (Stft& left, Stft& right, ComplexFft& fft, const flo
 
     // The same frame in both (a mono input on both channels): one real transform serves both and
     // keeps them the same sample for sample, which the complex one, rounding its real and imaginary
-    // parts apart, would not.
-    if (left.fifo == right.fifo)
+    // parts apart, would not. The same bytes are the same values, and comparing them is far quicker.
+    if (std::memcmp (left.fifo.data(), right.fifo.data(), sizeof (left.fifo)) == 0)
     {
         std::transform (left.fifo.begin(), left.fifo.end(), left.window.begin(), left.fft.input(), std::multiplies<>());
         left.fft.forward();
