@@ -215,6 +215,12 @@ void DetectorChain::computeBins() noexcept
     bins.tiltLowHi = roundBin (1500.0f / binHz);
     bins.tiltHighLo = roundBin (3000.0f / binHz);
     bins.tiltHighHi = std::min (roundBin (9000.0f / binHz), numBins - 1);
+
+    for (int k = 0; k < numBins; ++k)
+    {
+        featureShare[(size_t)k] = k >= bins.featureLo ? 1.0 : 0.0;
+        featureHz[(size_t)k] = featureShare[(size_t)k] * (k * (double)binHz);
+    }
 }
 
 void DetectorChain::computeKWeighting() noexcept
@@ -259,22 +265,19 @@ void DetectorChain::analyseFrame() noexcept
     const auto voiceSum = sum (bins.voiceLo, bins.voiceHi);
 
     // The K-weighted sum leaves bin 0 out; the feature sums start at the feature bins. Bins 1 to 128
-    // in lanes side by side; bin 0 counts only towards the total, and only where the features
-    // start there.
+    // in lanes side by side, by factors of each bin that the compiler can take four at a time.
     static_assert ((numBins - 1) % lanes == 0);
-    const auto featureLo = std::clamp (bins.featureLo, 0, numBins);
     Lanes kLanes{}, totalLanes{}, weightedLanes{};
     for (int k = 1; k < numBins; k += lanes)
         for (int j = 0; j < lanes; ++j)
         {
             const auto p = (double)binPower[(size_t)(k + j)];
-            const auto feature = k + j >= featureLo ? p : 0.0;
             kLanes[(size_t)j] += p * kWeight[(size_t)(k + j)];
-            totalLanes[(size_t)j] += feature;
-            weightedLanes[(size_t)j] += (k + j) * (double)binHz * feature;
+            totalLanes[(size_t)j] += p * featureShare[(size_t)(k + j)];
+            weightedLanes[(size_t)j] += p * featureHz[(size_t)(k + j)];
         }
     const auto kSum = laneSum (kLanes);
-    const auto total = (featureLo == 0 ? (double)binPower[0] : 0.0) + laneSum (totalLanes);
+    const auto total = binPower[0] * featureShare[0] + laneSum (totalLanes);
     const auto weighted = laneSum (weightedLanes);
 
     float centroid = 0.0f, flatness = 0.0f;
