@@ -94,10 +94,7 @@ void Stft::play (float* samples, int count) noexcept
 
 void Stft::processFrame() noexcept
 {
-    // The transform's input past frameSize stays zero: only the frame is ever written.
-    // A loop the compiler inlines and vectorizes; JUCE's is a call for 192 products.
-    std::transform (fifo.begin(), fifo.end(), window.begin(), fft.input(), std::multiplies<>());
-
+    windowFrame();
     if (framesPassUnchanged)
     {
         // A product by a power of two: exact.
@@ -111,10 +108,7 @@ void Stft::processFrame() noexcept
         if (onFrame)
             onFrame (fft.spectrum());
         fft.inverse();
-
-        const auto* frame = fft.output();
-        for (int n = 0; n < frameSize; ++n)
-            overlap[(size_t)n] += frame[n] * synthesis[(size_t)n];
+        overlapAdd<1> (fft.output());
     }
     finishFrame();
 }
@@ -132,51 +126,53 @@ void Stft::processPairFrame (Stft& left, Stft& right, ComplexFft& fft, const flo
     // parts apart, would not. The same bytes are the same values, and comparing them is far quicker.
     if (std::memcmp (left.fifo.data(), right.fifo.data(), sizeof (left.fifo)) == 0)
     {
-        std::transform (left.fifo.begin(), left.fifo.end(), left.window.begin(), left.fft.input(), std::multiplies<>());
+        left.windowFrame();
         left.fft.forward();
         for (int k = 0; k < numBins; ++k)
             scale (left.fft.spectrum(), k, k);
         left.fft.inverse();
-
-        const auto* frame = left.fft.output();
+        left.overlapAdd<1> (left.fft.output());
+        right.overlapAdd<1> (left.fft.output());
+    }
+    else
+    {
+        // Both stages have the same window; the transform's input past frameSize stays zero.
+        auto* z = fft.input();
         for (int n = 0; n < frameSize; ++n)
         {
-            const auto played = frame[n] * left.synthesis[(size_t)n];
-            left.overlap[(size_t)n] += played;
-            right.overlap[(size_t)n] += played;
+            z[2 * n] = left.fifo[(size_t)n] * left.window[(size_t)n];
+            z[2 * n + 1] = right.fifo[(size_t)n] * left.window[(size_t)n];
         }
-        left.finishFrame();
-        right.finishFrame();
-        return;
-    }
+        fft.forward();
 
-    // Both stages share the window; the transform's input past frameSize stays zero.
-    auto* z = fft.input();
-    for (int n = 0; n < frameSize; ++n)
-    {
-        z[2 * n] = left.fifo[(size_t)n] * left.window[(size_t)n];
-        z[2 * n + 1] = right.fifo[(size_t)n] * left.window[(size_t)n];
-    }
-    fft.forward();
-
-    auto* spectrum = fft.spectrum();
-    scale (spectrum, 0, 0);
-    scale (spectrum, fftSize / 2, fftSize / 2);
-    for (int k = 1; k < fftSize / 2; ++k)
-    {
-        scale (spectrum, k, k);
-        scale (spectrum, fftSize - k, k);
-    }
-    fft.inverse();
-
-    const auto* frame = fft.output();
-    for (int n = 0; n < frameSize; ++n)
-    {
-        left.overlap[(size_t)n] += frame[2 * n] * left.synthesis[(size_t)n];
-        right.overlap[(size_t)n] += frame[2 * n + 1] * left.synthesis[(size_t)n];
+        auto* spectrum = fft.spectrum();
+        scale (spectrum, 0, 0);
+        scale (spectrum, fftSize / 2, fftSize / 2);
+        for (int k = 1; k < fftSize / 2; ++k)
+        {
+            scale (spectrum, k, k);
+            scale (spectrum, fftSize - k, k);
+        }
+        fft.inverse();
+        left.overlapAdd<2> (fft.output());
+        right.overlapAdd<2> (fft.output() + 1);
     }
     left.finishFrame();
     right.finishFrame();
+}
+
+void Stft::windowFrame() noexcept
+{
+    // The transform's input past frameSize stays zero: only the frame is ever written.
+    // A loop the compiler inlines and vectorizes; JUCE's is a call for 192 products.
+    std::transform (fifo.begin(), fifo.end(), window.begin(), fft.input(), std::multiplies<>());
+}
+
+template <int stride>
+void Stft::overlapAdd (const float* frame) noexcept
+{
+    for (int n = 0; n < frameSize; ++n)
+        overlap[(size_t)n] += frame[stride * n] * synthesis[(size_t)n];
 }
 
 void Stft::finishFrame() noexcept

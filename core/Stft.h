@@ -53,6 +53,12 @@ private:
     // count samples of output, silence where the ring has none yet.
     void play (float* samples, int count) noexcept;
     void processFrame() noexcept;
+    // The fifo times the window into the transform's input.
+    void windowFrame() noexcept;
+    // A frame of the inverse transform, every stride-th float of it, into overlap with the
+    // synthesis window.
+    template <int stride>
+    void overlapAdd (const float* frame) noexcept;
     // After the frame's output has been added into overlap: the finished hop goes out.
     void finishFrame() noexcept;
     static void processPairFrame (Stft& left, Stft& right, ComplexFft& fft, const float* gains) noexcept;
