@@ -92,6 +92,29 @@ namespace
         return p;
     }
 
+    fftwf_complex* complex (float* p) noexcept
+    {
+        return reinterpret_cast<fftwf_complex*> (p);
+    }
+
+    // Under the planner's lock, held by the caller: where either plan could not be made, neither
+    // is kept.
+    void keepBothOrNeither (fftwf_plan_s* forward, fftwf_plan_s* inverse)
+    {
+        if (forward != nullptr && inverse != nullptr)
+            return;
+        fftwf_destroy_plan (forward);
+        fftwf_destroy_plan (inverse);
+        throw std::bad_alloc();
+    }
+
+    void destroyPlans (fftwf_plan_s* forward, fftwf_plan_s* inverse) noexcept
+    {
+        const std::scoped_lock hold (plannerLock());
+        fftwf_destroy_plan (forward);
+        fftwf_destroy_plan (inverse);
+    }
+
 #if JUCE_INTEL && (JUCE_GCC || JUCE_CLANG)
 #define WISPEL_REAL_FFT_PASSES 1
     // The twiddle tables, size floats each: for bin k below half the pairs (wr, wi), (wi, -wr),
@@ -229,7 +252,6 @@ RealFft::RealFft (int order)
     // Estimated plans are the same in every run, so is the output.
     const std::scoped_lock hold (plannerLock());
 
-    const auto complex = [] (float* p) { return reinterpret_cast<fftwf_complex*> (p); };
     if (halfSizeComplex)
     {
         forwardPlan =
@@ -242,19 +264,12 @@ RealFft::RealFft (int order)
         forwardPlan = fftwf_plan_dft_r2c_1d (size, input(), complex (spectrum()), FFTW_ESTIMATE);
         inversePlan = fftwf_plan_dft_c2r_1d (size, complex (spectrum()), output(), FFTW_ESTIMATE);
     }
-    if (forwardPlan == nullptr || inversePlan == nullptr)
-    {
-        fftwf_destroy_plan (forwardPlan);
-        fftwf_destroy_plan (inversePlan);
-        throw std::bad_alloc();
-    }
+    keepBothOrNeither (forwardPlan, inversePlan);
 }
 
 RealFft::~RealFft()
 {
-    const std::scoped_lock hold (plannerLock());
-    fftwf_destroy_plan (forwardPlan);
-    fftwf_destroy_plan (inversePlan);
+    destroyPlans (forwardPlan, inversePlan);
 }
 
 void RealFft::forward() noexcept
@@ -279,23 +294,15 @@ ComplexFft::ComplexFft (int order)
     : size (1 << order), inputBuffer (allocate (2 * (size_t)size)), spectrumBuffer (allocate (2 * (size_t)size)),
       outputBuffer (allocate (2 * (size_t)size))
 {
-    const auto complex = [] (float* p) { return reinterpret_cast<fftwf_complex*> (p); };
     const std::scoped_lock hold (plannerLock());
     forwardPlan = fftwf_plan_dft_1d (size, complex (input()), complex (spectrum()), FFTW_FORWARD, FFTW_ESTIMATE);
     inversePlan = fftwf_plan_dft_1d (size, complex (spectrum()), complex (output()), FFTW_BACKWARD, FFTW_ESTIMATE);
-    if (forwardPlan == nullptr || inversePlan == nullptr)
-    {
-        fftwf_destroy_plan (forwardPlan);
-        fftwf_destroy_plan (inversePlan);
-        throw std::bad_alloc();
-    }
+    keepBothOrNeither (forwardPlan, inversePlan);
 }
 
 ComplexFft::~ComplexFft()
 {
-    const std::scoped_lock hold (plannerLock());
-    fftwf_destroy_plan (forwardPlan);
-    fftwf_destroy_plan (inversePlan);
+    destroyPlans (forwardPlan, inversePlan);
 }
 
 void ComplexFft::forward() noexcept
