@@ -1,6 +1,7 @@
 #include "core/DetectorChain.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <functional>
@@ -47,6 +48,29 @@ namespace
     {
         const auto y = juce::jlimit (0.0f, 1.0f, x);
         return y * y * (3.0f - 2.0f * y);
+    }
+
+    // Sums in lanes side by side: the same sum as one chain of additions up to rounding, and not
+    // held up waiting for each addition before the next.
+    constexpr int lanes = 4;
+    using Lanes = std::array<double, lanes>;
+
+    double laneSum (const Lanes& l) noexcept
+    {
+        return (l[0] + l[1]) + (l[2] + l[3]);
+    }
+
+    // The sum of values[lo..hi], inclusive.
+    double sumOf (const float* values, int lo, int hi) noexcept
+    {
+        Lanes l{};
+        auto k = lo;
+        for (; k + lanes <= hi + 1; k += lanes)
+            for (int j = 0; j < lanes; ++j)
+                l[(size_t)j] += values[k + j];
+        for (; k <= hi; ++k)
+            l[0] += values[k];
+        return laneSum (l);
     }
 
     // Power gain of one biquad stage at angular frequency w.
@@ -191,6 +215,12 @@ void DetectorChain::computeBins() noexcept
     bins.tiltLowHi = roundBin (1500.0f / binHz);
     bins.tiltHighLo = roundBin (3000.0f / binHz);
     bins.tiltHighHi = std::min (roundBin (9000.0f / binHz), numBins - 1);
+
+    for (int k = 0; k < numBins; ++k)
+    {
+        featureShare[(size_t)k] = k >= bins.featureLo ? 1.0 : 0.0;
+        featureHz[(size_t)k] = featureShare[(size_t)k] * (k * (double)binHz);
+    }
 }
 
 void DetectorChain::computeKWeighting() noexcept
@@ -229,51 +259,46 @@ void DetectorChain::analyseFrame() noexcept
     for (int k = 0; k < numBins; ++k)
         binPower[(size_t)k] = spectrum[2 * k] * spectrum[2 * k] + spectrum[2 * k + 1] * spectrum[2 * k + 1];
 
-    // Sums over inclusive bin ranges, each in rising bin order.
-    const auto sum = [this] (int lo, int hi)
-    {
-        double total = 0.0;
-        for (int k = lo; k <= hi; ++k)
-            total += binPower[(size_t)k];
-        return total;
-    };
+    // Sums over inclusive bin ranges.
+    const auto sum = [this] (int lo, int hi) { return sumOf (binPower.data(), lo, hi); };
     const auto bandSum = sum (bins.lo, bins.hi);
     const auto voiceSum = sum (bins.voiceLo, bins.voiceHi);
 
-    // The K-weighted sum (without bin 0) runs beside the feature sums above the feature bins:
-    // three chains of additions side by side, each still in rising bin order.
-    const auto featureLo = std::clamp (bins.featureLo, 0, numBins);
-    double kSum = 0.0, total = 0.0, weighted = 0.0;
-    for (int k = 1; k < featureLo; ++k)
-        kSum += (double)binPower[(size_t)k] * kWeight[(size_t)k];
-    for (int k = featureLo; k < numBins; ++k)
-    {
-        const auto p = (double)binPower[(size_t)k];
-        if (k > 0)
-            kSum += p * kWeight[(size_t)k];
-        total += p;
-        weighted += k * (double)binHz * p;
-    }
+    // The K-weighted sum leaves bin 0 out; the feature sums start at the feature bins. Bins 1 to 128
+    // in lanes side by side, by factors of each bin that the compiler can take four at a time.
+    static_assert ((numBins - 1) % lanes == 0);
+    Lanes kLanes{}, totalLanes{}, weightedLanes{};
+    for (int k = 1; k < numBins; k += lanes)
+        for (int j = 0; j < lanes; ++j)
+        {
+            const auto p = (double)binPower[(size_t)(k + j)];
+            kLanes[(size_t)j] += p * kWeight[(size_t)(k + j)];
+            totalLanes[(size_t)j] += p * featureShare[(size_t)(k + j)];
+            weightedLanes[(size_t)j] += p * featureHz[(size_t)(k + j)];
+        }
+    const auto kSum = laneSum (kLanes);
+    const auto total = binPower[0] * featureShare[0] + laneSum (totalLanes);
+    const auto weighted = laneSum (weightedLanes);
 
     float centroid = 0.0f, flatness = 0.0f;
     if (bins.featureLo < numBins)
     {
-        // The logarithm of products of four bins at a time: a power is a float, so four of them
-        // (each at least 1e-20) stay well inside a double's range.
+        // The logarithm of products of eight bins at a time: a power is a float, so eight of them
+        // (each at least 1e-20) stay inside a double's range.
         const auto flatLo = std::max (bins.lo, bins.featureLo);
         const auto n = std::max (0, bins.hi - flatLo + 1);
         double logSum = 0.0, product = 1.0;
         for (int k = flatLo; k <= bins.hi; ++k)
         {
             product *= (double)binPower[(size_t)k] + 1.0e-20;
-            if ((k - flatLo) % 4 == 3)
+            if ((k - flatLo) % 8 == 7)
             {
                 logSum += std::log (product);
                 product = 1.0;
             }
         }
         logSum += std::log (product);
-        const auto inBand = n > 0 ? sum (flatLo, bins.hi) : 0.0;
+        const auto inBand = n == 0 ? 0.0 : flatLo == bins.lo ? bandSum : sum (flatLo, bins.hi);
 
         centroid = total > 1.0e-12 ? (float)(weighted / total) : 0.0f;
         const auto count = (double)std::max (n, 1);

@@ -135,6 +135,9 @@ private:
 
     Bins bins;
     std::array<float, numBins> kWeight{};
+    // Per bin, for the feature sums: 1 from the feature bins up and 0 below; the bin's frequency
+    // from the feature bins up and 0 below.
+    std::array<double, numBins> featureShare{}, featureHz{};
 
     float bandEnvelope = 0.0f;
     float voiceEnvelope = 0.0f;

@@ -21,7 +21,7 @@ namespace
     }
 } // namespace
 
-void RealFft::Free::operator() (float* p) const noexcept
+void FftFree::operator() (float* p) const noexcept
 {
     delete[] p;
 }
@@ -45,6 +45,28 @@ void RealFft::inverse() noexcept
     fft.performRealOnlyInverseTransform (spectrum());
     juce::FloatVectorOperations::multiply (output(), spectrum(), (float)size, size);
 }
+
+ComplexFft::ComplexFft (int order)
+    : size (1 << order), inputBuffer (allocate (2 * (size_t)size)), spectrumBuffer (allocate (2 * (size_t)size)),
+      outputBuffer (allocate (2 * (size_t)size)), fft (order)
+{
+}
+
+ComplexFft::~ComplexFft() = default;
+
+void ComplexFft::forward() noexcept
+{
+    using Complex = juce::dsp::Complex<float>;
+    fft.perform (reinterpret_cast<const Complex*> (input()), reinterpret_cast<Complex*> (spectrum()), false);
+}
+
+void ComplexFft::inverse() noexcept
+{
+    // JUCE's inverse divides by the size.
+    using Complex = juce::dsp::Complex<float>;
+    fft.perform (reinterpret_cast<const Complex*> (spectrum()), reinterpret_cast<Complex*> (output()), true);
+    juce::FloatVectorOperations::multiply (output(), (float)size, 2 * size);
+}
 #else
 namespace
 {
@@ -53,6 +75,10 @@ namespace
     std::mutex& plannerLock()
     {
         static std::mutex lock;
+        // JUCE's own FFT plans under a lock of its own; FFTW's planner hook serialises those plans
+        // with these.
+        static const bool plannerShared = (fftwf_make_planner_thread_safe(), true);
+        juce::ignoreUnused (plannerShared);
         return lock;
     }
 
@@ -64,6 +90,29 @@ namespace
             throw std::bad_alloc();
         std::fill (p, p + count, 0.0f);
         return p;
+    }
+
+    fftwf_complex* complex (float* p) noexcept
+    {
+        return reinterpret_cast<fftwf_complex*> (p);
+    }
+
+    // Under the planner's lock, held by the caller: where either plan could not be made, neither
+    // is kept.
+    void keepBothOrNeither (fftwf_plan_s* forward, fftwf_plan_s* inverse)
+    {
+        if (forward != nullptr && inverse != nullptr)
+            return;
+        fftwf_destroy_plan (forward);
+        fftwf_destroy_plan (inverse);
+        throw std::bad_alloc();
+    }
+
+    void destroyPlans (fftwf_plan_s* forward, fftwf_plan_s* inverse) noexcept
+    {
+        const std::scoped_lock hold (plannerLock());
+        fftwf_destroy_plan (forward);
+        fftwf_destroy_plan (inverse);
     }
 
 #if JUCE_INTEL && (JUCE_GCC || JUCE_CLANG)
@@ -172,7 +221,7 @@ namespace
 #endif
 } // namespace
 
-void RealFft::Free::operator() (float* p) const noexcept
+void FftFree::operator() (float* p) const noexcept
 {
     fftwf_free (p);
 }
@@ -200,14 +249,9 @@ RealFft::RealFft (int order)
     }
 #endif
 
+    // Estimated plans are the same in every run, so is the output.
     const std::scoped_lock hold (plannerLock());
 
-    // JUCE's own FFT plans under a lock of its own; FFTW's planner hook serialises those plans with
-    // these. Estimated plans are the same in every run, so is the output.
-    static const bool plannerShared = (fftwf_make_planner_thread_safe(), true);
-    juce::ignoreUnused (plannerShared);
-
-    const auto complex = [] (float* p) { return reinterpret_cast<fftwf_complex*> (p); };
     if (halfSizeComplex)
     {
         forwardPlan =
@@ -220,19 +264,12 @@ RealFft::RealFft (int order)
         forwardPlan = fftwf_plan_dft_r2c_1d (size, input(), complex (spectrum()), FFTW_ESTIMATE);
         inversePlan = fftwf_plan_dft_c2r_1d (size, complex (spectrum()), output(), FFTW_ESTIMATE);
     }
-    if (forwardPlan == nullptr || inversePlan == nullptr)
-    {
-        fftwf_destroy_plan (forwardPlan);
-        fftwf_destroy_plan (inversePlan);
-        throw std::bad_alloc();
-    }
+    keepBothOrNeither (forwardPlan, inversePlan);
 }
 
 RealFft::~RealFft()
 {
-    const std::scoped_lock hold (plannerLock());
-    fftwf_destroy_plan (forwardPlan);
-    fftwf_destroy_plan (inversePlan);
+    destroyPlans (forwardPlan, inversePlan);
 }
 
 void RealFft::forward() noexcept
@@ -250,6 +287,31 @@ void RealFft::inverse() noexcept
     if (halfSizeComplex)
         inversePass (spectrum(), halfSpectrum.get(), twiddles.get(), size / 2);
 #endif
+    fftwf_execute (inversePlan);
+}
+
+ComplexFft::ComplexFft (int order)
+    : size (1 << order), inputBuffer (allocate (2 * (size_t)size)), spectrumBuffer (allocate (2 * (size_t)size)),
+      outputBuffer (allocate (2 * (size_t)size))
+{
+    const std::scoped_lock hold (plannerLock());
+    forwardPlan = fftwf_plan_dft_1d (size, complex (input()), complex (spectrum()), FFTW_FORWARD, FFTW_ESTIMATE);
+    inversePlan = fftwf_plan_dft_1d (size, complex (spectrum()), complex (output()), FFTW_BACKWARD, FFTW_ESTIMATE);
+    keepBothOrNeither (forwardPlan, inversePlan);
+}
+
+ComplexFft::~ComplexFft()
+{
+    destroyPlans (forwardPlan, inversePlan);
+}
+
+void ComplexFft::forward() noexcept
+{
+    fftwf_execute (forwardPlan);
+}
+
+void ComplexFft::inverse() noexcept
+{
     fftwf_execute (inversePlan);
 }
 #endif

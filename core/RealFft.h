@@ -10,6 +10,13 @@ struct fftwf_plan_s;
 
 namespace wispel::engine
 {
+// Memory for the transforms' buffers, freed by the allocator that made it.
+struct FftFree
+{
+    void operator() (float*) const noexcept;
+};
+using FftBuffer = std::unique_ptr<float[], FftFree>;
+
 // A real transform of 2^order points on buffers of its own: forward takes input() to spectrum(),
 // inverse takes spectrum() to output(). Unnormalised both ways: inverse after forward gives 2^order
 // times the input. The constructor plans (so it belongs on a host or message thread); forward and
@@ -37,11 +44,7 @@ public:
     void inverse() noexcept;
 
 private:
-    struct Free
-    {
-        void operator() (float*) const noexcept;
-    };
-    using Buffer = std::unique_ptr<float[], Free>;
+    using Buffer = FftBuffer;
 
     int size;
     Buffer inputBuffer, spectrumBuffer, outputBuffer;
@@ -56,5 +59,37 @@ private:
 #endif
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RealFft)
+};
+
+// A complex transform of 2^order points on buffers of its own, each getSize() interleaved real and
+// imaginary parts: forward takes input() to spectrum(), inverse takes spectrum() to output().
+// Unnormalised both ways, planned and run as RealFft is. Two real signals as the real and imaginary
+// parts of its input go through at the cost of one transform.
+class ComplexFft
+{
+public:
+    explicit ComplexFft (int order);
+    ~ComplexFft();
+
+    int getSize() const noexcept { return size; }
+
+    float* input() noexcept { return inputBuffer.get(); }
+    float* spectrum() noexcept { return spectrumBuffer.get(); }
+    float* output() noexcept { return outputBuffer.get(); }
+
+    void forward() noexcept;
+    void inverse() noexcept;
+
+private:
+    int size;
+    FftBuffer inputBuffer, spectrumBuffer, outputBuffer;
+#if JUCE_MAC
+    juce::dsp::FFT fft;
+#else
+    fftwf_plan_s* forwardPlan = nullptr;
+    fftwf_plan_s* inversePlan = nullptr;
+#endif
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ComplexFft)
 };
 } // namespace wispel::engine

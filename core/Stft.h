@@ -31,6 +31,14 @@ public:
     void reset() noexcept;
     void process (float* samples, int count) noexcept;
 
+    // Both stages of a stereo pair whose onFrame would scale each spectrum by the same real gain per
+    // bin: the output of each is what process gives, up to the transforms' rounding. The pair goes
+    // through one complex transform as its real and imaginary parts, since gains mirrored from bin
+    // k to fftSize - k scale both signals alike; a frame the same in both takes one real transform.
+    // Stages out of step or leaving their frames unchanged are processed one by one.
+    static void processPair (Stft& left, Stft& right, ComplexFft& fft, const float* gains, float* leftSamples,
+                             float* rightSamples, int count) noexcept;
+
     // Called once per frame with the spectrum: bins 0..128 as interleaved real and imaginary parts.
     std::function<void (float*)> onFrame;
 
@@ -40,7 +48,20 @@ public:
     bool framesPassUnchanged = false;
 
 private:
+    // Up to count samples into the fifo, as far as the next frame: how many.
+    int take (const float* samples, int count) noexcept;
+    // count samples of output, silence where the ring has none yet.
+    void play (float* samples, int count) noexcept;
     void processFrame() noexcept;
+    // The fifo times the window into the transform's input.
+    void windowFrame() noexcept;
+    // A frame of the inverse transform, every stride-th float of it, into overlap with the
+    // synthesis window.
+    template <int stride>
+    void overlapAdd (const float* frame) noexcept;
+    // After the frame's output has been added into overlap: the finished hop goes out.
+    void finishFrame() noexcept;
+    static void processPairFrame (Stft& left, Stft& right, ComplexFft& fft, const float* gains) noexcept;
 
     RealFft fft{fftOrder};
     std::array<float, frameSize> window{};

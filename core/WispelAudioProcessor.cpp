@@ -174,7 +174,8 @@ void WispelAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpec
     dryDelayWrite = 0;
 
     dryEnergy = wetEnergy = 1.0e-12;
-    energyCoefficient = (float)std::exp (-1.0 / (gainMatchSeconds * newSampleRate));
+    const auto energyCoefficient = (float)std::exp (-1.0 / (gainMatchSeconds * newSampleRate));
+    hopEnergyWeight = 1.0 - std::pow ((double)energyCoefficient, (double)hopSize);
     drySum = wetSum = 0.0;
     matchPhase = 0;
 
@@ -252,9 +253,9 @@ void WispelAudioProcessor::switchPaths (int listen) noexcept
     // stereo mode feeds other signals into the transforms, filters and the unprocessed delay, whose
     // history would otherwise play in the wrong channel for a frame.
     // A listen mode plays another signal, which would start with a step.
-    const auto fadeNeeded = live != e.liveInUse || stereoMode != e.stereoModeInUse || listen != listenInUse ||
-                            (live && style != e.styleInUse &&
-                             (style == Engine::smooth || e.styleInUse == Engine::smooth));
+    const auto fadeNeeded =
+        live != e.liveInUse || stereoMode != e.stereoModeInUse || listen != listenInUse ||
+        (live && style != e.styleInUse && (style == Engine::smooth || e.styleInUse == Engine::smooth));
     if (fadeNeeded)
     {
         e.liveTarget = live;
@@ -631,35 +632,49 @@ void WispelAudioProcessor::outputRun (juce::AudioBuffer<float>& buffer, int star
         }
     }
 
-    // Summed sample by sample across the channels, in the order the match has always used, in
-    // locals that stay in registers.
+    // The mono of the dry signal, channel after channel, and the match's energy sums in lanes side
+    // by side, so that no addition waits for the one before.
     auto* dryMono = scratch.data() + from;
-    auto drySumHere = drySum, wetSumHere = wetSum;
+    for (int i = 0; i < count; ++i)
+        dryMono[i] = 0.0f + dryRun[0][(size_t)i];
+    for (int c = 1; c < numChannels; ++c)
+        for (int i = 0; i < count; ++i)
+            dryMono[i] += dryRun[(size_t)c][(size_t)i];
     // One or two channels: a product by a power of two, exactly the quotient.
     const auto toMean = 1.0f / (float)numChannels;
     for (int i = 0; i < count; ++i)
+        dryMono[i] *= toMean;
+
+    constexpr size_t lanes = 4;
+    std::array<double, lanes> dryLanes{}, wetLanes{};
+    for (int c = 0; c < numChannels; ++c)
     {
-        float mono = 0.0f;
-        for (int c = 0; c < numChannels; ++c)
+        const auto* dry = dryRun[(size_t)c].data();
+        const auto* wet = wetRun[(size_t)c].data();
+        int i = 0;
+        for (; i + (int)lanes <= count; i += (int)lanes)
+            for (size_t j = 0; j < lanes; ++j)
+            {
+                const auto w = g[(size_t)i + j] * wet[(size_t)i + j];
+                dryLanes[j] += (double)dry[(size_t)i + j] * dry[(size_t)i + j];
+                wetLanes[j] += (double)w * w;
+            }
+        for (; i < count; ++i)
         {
-            const auto dry = dryRun[(size_t)c][(size_t)i];
-            const auto wet = g[(size_t)i] * wetRun[(size_t)c][(size_t)i];
-            drySumHere += (double)dry * dry;
-            wetSumHere += (double)wet * wet;
-            mono += dry;
+            const auto w = g[(size_t)i] * wet[i];
+            dryLanes[0] += (double)dry[i] * dry[i];
+            wetLanes[0] += (double)w * w;
         }
-        dryMono[i] = mono * toMean;
     }
-    drySum = drySumHere;
-    wetSum = wetSumHere;
+    drySum += (dryLanes[0] + dryLanes[1]) + (dryLanes[2] + dryLanes[3]);
+    wetSum += (wetLanes[0] + wetLanes[1]) + (wetLanes[2] + wetLanes[3]);
 }
 
 void WispelAudioProcessor::updateGainMatch (int numChannels) noexcept
 {
     const auto total = (double)(numChannels * hopSize);
-    const auto a = 1.0 - std::pow ((double)energyCoefficient, (double)hopSize);
-    dryEnergy += a * (drySum / total - dryEnergy);
-    wetEnergy += a * (wetSum / total - wetEnergy);
+    dryEnergy += hopEnergyWeight * (drySum / total - dryEnergy);
+    wetEnergy += hopEnergyWeight * (wetSum / total - wetEnergy);
     drySum = wetSum = 0.0;
     if (dryEnergy > 1.0e-10 && wetEnergy > 1.0e-10)
         gainMatch.setTargetValue ((float)juce::jlimit (0.7, 1.4, std::sqrt (wetEnergy / dryEnergy)));

@@ -184,7 +184,8 @@ private:
 
     double dryEnergy = 1.0e-12;
     double wetEnergy = 1.0e-12;
-    float energyCoefficient = 0.999f;
+    // How far the energies move towards a hop's mean: a per-sample coefficient taken over a hop.
+    double hopEnergyWeight = 1.0 - std::pow ((double)0.999f, (double)wispel::engine::DetectorChain::hopSize);
     double drySum = 0.0, wetSum = 0.0; // the energy sums of the current detector hop
     int matchPhase = 0;                // samples of it so far
 

@@ -243,12 +243,30 @@ void WispelEngine::buildSurgical (float gr) noexcept
     setEdges (lo, hi);
 }
 
+bool WispelEngine::cutsPerChannel() const noexcept
+{
+    return settings.channelLink < 99.5f && gainReductionDb > 0.1f && settings.style != smooth &&
+           settings.stereoMode == 0;
+}
+
+bool WispelEngine::maskIsOnes() const noexcept
+{
+    // A mask of ones leaves every spectrum as it is, in every style and channel link. 1.0f has one
+    // bit pattern, so comparing the bytes is comparing the values, and far quicker.
+    static constexpr auto ones = []
+    {
+        std::array<float, numBins> a{};
+        for (auto& m : a)
+            m = 1.0f;
+        return a;
+    }();
+    return std::memcmp (smoothedMask.data(), ones.data(), sizeof (ones)) == 0;
+}
+
 void WispelEngine::applyMask (float* spectrum) noexcept
 {
     // Each stage hands in its own channel's spectrum, so the per-channel level needs no channel index.
-    const auto perChannel =
-        settings.channelLink < 99.5f && gainReductionDb > 0.1f && settings.style != smooth && settings.stereoMode == 0;
-    if (perChannel)
+    if (cutsPerChannel())
     {
         // Each channel's cut follows its own band level, by the unlinked share.
         const auto [lo, hi] = bandBins();
@@ -300,17 +318,7 @@ void WispelEngine::renderPath (float* samples, int count, int channel, float* re
 
     if (!liveInUse)
     {
-        // A mask of ones leaves every spectrum as it is, in every style and channel link. 1.0f has
-        // one bit pattern, so comparing the bytes is comparing the values, and far quicker.
-        static constexpr auto ones = []
-        {
-            std::array<float, numBins> a{};
-            for (auto& m : a)
-                m = 1.0f;
-            return a;
-        }();
-        stages[(size_t)channel].framesPassUnchanged =
-            std::memcmp (smoothedMask.data(), ones.data(), sizeof (ones)) == 0;
+        stages[(size_t)channel].framesPassUnchanged = maskIsOnes();
         stages[(size_t)channel].process (samples, count);
         if (removed != nullptr)
             std::fill (removed, removed + count, 0.0f);
@@ -332,6 +340,19 @@ void WispelEngine::renderPath (float* samples, int count, int channel, float* re
 
 void WispelEngine::renderPaths (float* left, float* right, int count, float* removedLeft, float* removedRight) noexcept
 {
+    if (!liveInUse && !cutsPerChannel())
+    {
+        // One mask for both channels: the pair shares its transforms.
+        const auto unchanged = maskIsOnes();
+        for (auto& stage : stages)
+            stage.framesPassUnchanged = unchanged;
+        Stft::processPair (stages[0], stages[1], pairTransform, smoothedMask.data(), left, right, count);
+        for (auto* removed : {removedLeft, removedRight})
+            if (removed != nullptr)
+                std::fill (removed, removed + count, 0.0f);
+        return;
+    }
+
     if (!liveInUse || styleInUse == smooth)
     {
         renderPath (left, count, 0, removedLeft);

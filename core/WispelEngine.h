@@ -128,6 +128,9 @@ private:
         float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
     };
 
+    // Whether each channel's cut follows its own band level, so the channels' masks differ.
+    bool cutsPerChannel() const noexcept;
+    bool maskIsOnes() const noexcept;
     void applyMask (float* spectrum) noexcept;
     void buildSplit (float gain) noexcept;
     void buildSmooth (float gr) noexcept;
@@ -140,6 +143,7 @@ private:
     void clearState() noexcept;
 
     std::array<Stft, maxChannels> stages;
+    ComplexFft pairTransform{Stft::fftOrder}; // both stages' frames at once, under one mask
     std::array<Shelf, maxChannels> shelves;
     ShelfDesign shelfDesign;
     std::array<Crossover, maxChannels> crossovers;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <vector>
 
@@ -20,15 +21,21 @@ std::vector<float> noise (int count, unsigned seed)
 }
 
 // Feeds the signal in uneven calls, as a host's chunks would arrive.
-void processInPieces (Stft& stft, std::vector<float>& signal)
+template <typename Process>
+void inPieces (size_t length, Process&& process)
 {
     const int sizes[] = {1, 47, 48, 13, 200, 5};
-    for (size_t pos = 0, i = 0; pos < signal.size(); ++i)
+    for (size_t pos = 0, i = 0; pos < length; ++i)
     {
-        const auto n = std::min (signal.size() - pos, (size_t)sizes[i % std::size (sizes)]);
-        stft.process (signal.data() + pos, (int)n);
+        const auto n = std::min (length - pos, (size_t)sizes[i % std::size (sizes)]);
+        process (pos, (int)n);
         pos += n;
     }
+}
+
+void processInPieces (Stft& stft, std::vector<float>& signal)
+{
+    inPieces (signal.size(), [&] (size_t pos, int n) { stft.process (signal.data() + pos, n); });
 }
 } // namespace
 
@@ -84,4 +91,43 @@ TEST (Stft, FrameCallbackShapesTheOutputAndResetForgetsThePast)
     stft.process (impulse.data(), (int)impulse.size());
     for (size_t i = 0; i < impulse.size(); ++i)
         ASSERT_NEAR (impulse[i], i == Stft::latency ? 1.0f : 0.0f, 1.0e-6f) << "sample " << i;
+}
+
+TEST (Stft, PairThroughOneTransformGivesEachStageWhatItsOwnFramesWould)
+{
+    std::array<float, Stft::numBins> gains{};
+    for (int k = 0; k < Stft::numBins; ++k)
+        gains[(size_t)k] = k < 20 ? 1.0f : 0.1f + 0.9f * (float)((k * 37) % 11) / 10.0f;
+
+    // Each stage alone, its frames scaled by the gains; then a second pair of stages together.
+    std::array<Stft, 2> alone, paired;
+    for (auto& stage : alone)
+        stage.onFrame = [&gains] (float* spectrum)
+        {
+            for (int k = 0; k < Stft::numBins; ++k)
+            {
+                spectrum[2 * k] *= gains[(size_t)k];
+                spectrum[2 * k + 1] *= gains[(size_t)k];
+            }
+        };
+    wispel::engine::ComplexFft fft (Stft::fftOrder);
+
+    // Two channels, then one signal on both from the middle on.
+    std::array<std::vector<float>, 2> input{noise (4800, 3), noise (4800, 4)};
+    std::copy (input[0].begin() + 2400, input[0].end(), input[1].begin() + 2400);
+    auto expected = input, actual = input;
+    for (size_t c = 0; c < 2; ++c)
+        processInPieces (alone[c], expected[c]);
+    inPieces (input[0].size(),
+              [&] (size_t pos, int n) {
+                  Stft::processPair (paired[0], paired[1], fft, gains.data(), actual[0].data() + pos,
+                                     actual[1].data() + pos, n);
+              });
+
+    for (size_t c = 0; c < 2; ++c)
+        for (size_t i = 0; i < input[c].size(); ++i)
+            ASSERT_NEAR (actual[c][i], expected[c][i], 1.0e-6f) << "channel " << c << " sample " << i;
+    // Once every frame overlapping a sample was the same in both, so is the sample.
+    for (size_t i = 2400 + Stft::latency + Stft::frameSize; i < input[0].size(); ++i)
+        ASSERT_EQ (actual[0][i], actual[1][i]) << "sample " << i;
 }
