@@ -21,6 +21,6 @@ start_standalone "$app"
 
 # The backdrop renders in the background after the window shows.
 sleep 3
-import -window "$window" "$out"
+capture_window "$out"
 echo "wrote $out"
 EOF

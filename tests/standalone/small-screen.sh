@@ -31,7 +31,7 @@ start_standalone "$app"
 
 # x y width height of the window on the screen, and whether that lies whole on 1280 x 800.
 geometry() {
-    xwininfo -id "$window" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+    timeout 5 xwininfo -id "$window" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
                                   /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }'
 }
 whole() {
@@ -48,7 +48,7 @@ done
 
 # The backdrop renders in the background after the window shows.
 sleep 2
-import -window root "$out"
+capture_window "$out" root
 window=$(find_window)
 echo "window at $(geometry) (x y width height); wrote $out"
 [ "$placed" = yes ] || { echo "the window did not lie whole on the 1280 x 800 screen within a second" >&2; exit 1; }
