@@ -67,6 +67,19 @@ int queuedDeckJobs()
                                });
 }
 
+// Whether the editor's window comes to show its first deck with nothing else rendering.
+bool showsItsFirstDeck (WispelAudioProcessorEditor& editor)
+{
+    return testing_support::pumpUntil (
+        [&]
+        {
+            juce::Image probe (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true);
+            juce::Graphics g (probe);
+            return editor.paintHeldBackdrop (g) && queuedDeckJobs() == 0;
+        },
+        10000);
+}
+
 // A processor as the wrapper of the given kind makes it.
 std::unique_ptr<WispelAudioProcessor> processorFor (juce::AudioProcessor::WrapperType type)
 {
@@ -85,15 +98,7 @@ TEST (EditorWindow, DraggingTheCornerAsksForADeckOnlyOnceTheSizeHoldsStill)
     rememberSize ({1100, 680});
     WispelAudioProcessor processor;
     auto editor = openInWindow (processor);
-    // The window shows its first deck, and nothing else is rendering.
-    ASSERT_TRUE (testing_support::pumpUntil (
-        [&]
-        {
-            juce::Image probe (juce::Image::RGB, 1100, 680, true);
-            juce::Graphics g (probe);
-            return editor->paintHeldBackdrop (g) && queuedDeckJobs() == 0;
-        },
-        10000));
+    ASSERT_TRUE (showsItsFirstDeck (*editor));
     // The keys' patches, rendered after the deck, are drawn too.
     pump (300);
     const auto before = renderedDecks();
@@ -163,25 +168,20 @@ int seeThroughPixels (WispelAudioProcessorEditor& editor)
 TEST (EditorWindow, IsOpaqueInAWindowWithoutAlphaAndEveryPaintCoversIt)
 {
     wispel::test::ignoreXErrors();
-    rememberSize ({1100, 680});
+    // A size no other test opens at, so that its deck is not rendered yet.
+    rememberSize ({1210, 748});
     WispelAudioProcessor processor;
     auto editor = openInWindow (processor);
+    ASSERT_EQ (editor->getWidth(), 1210);
     EXPECT_TRUE (editor->isOpaque());
     ASSERT_NE (editor->getPeer(), nullptr);
     EXPECT_EQ (editor->getPeer()->getStyleFlags() & juce::ComponentPeer::windowIsSemiTransparent, 0);
     EXPECT_EQ (seeThroughPixels (*editor), 0) << "before the first deck";
 
-    ASSERT_TRUE (testing_support::pumpUntil (
-        [&]
-        {
-            juce::Image probe (juce::Image::RGB, 1100, 680, true);
-            juce::Graphics g (probe);
-            return editor->paintHeldBackdrop (g) && queuedDeckJobs() == 0;
-        },
-        10000));
+    ASSERT_TRUE (showsItsFirstDeck (*editor));
     EXPECT_EQ (seeThroughPixels (*editor), 0) << "with its deck";
 
-    for (const auto width : {1133, 1177})
+    for (const auto width : {1243, 1287})
     {
         editor->setSize (width, juce::roundToInt (width * 680.0 / 1100.0));
         pump (16);
