@@ -1,7 +1,10 @@
 #include "art/PixelOps.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace tamsic::family::art
@@ -47,6 +50,10 @@ namespace
         for (int x = 0; x < clip.getWidth(); ++x)
             columns[(size_t)x] = nearest (clip.getX() + x - area.getX(), in.width, area.getWidth()) * in.pixelStride;
 
+        // The output columns before the first one that reads the source row's last pixel.
+        const auto lastSource = (in.width - 1) * in.pixelStride;
+        const auto wordColumns = int (std::find (columns.begin(), columns.end(), lastSource) - columns.begin());
+
         int lastRow = -1;
         for (int y = clip.getY(); y < clip.getBottom(); ++y)
         {
@@ -61,7 +68,22 @@ namespace
 
             lastRow = row;
             const auto* from = in.getLinePointer (row);
-            for (int x = 0; x < clip.getWidth(); ++x)
+            int x = 0;
+            if constexpr (std::is_same_v<To, juce::PixelARGB> && std::is_same_v<From, juce::PixelRGB>)
+            {
+                // The window image's case: one four-byte read per pixel, its fourth byte (the next
+                // pixel's, inside the row) replaced by opaque alpha, which is what set() writes.
+                static_assert (juce::PixelRGB::indexB == 0 && juce::PixelRGB::indexG == 1 &&
+                               juce::PixelRGB::indexR == 2 && iB == 0 && iG == 1 && iR == 2 && iA == 3);
+                for (; x < wordColumns; ++x)
+                {
+                    std::uint32_t pixel;
+                    std::memcpy (&pixel, from + columns[(size_t)x], 4);
+                    pixel |= 0xff000000u;
+                    std::memcpy (to + x * 4, &pixel, 4);
+                }
+            }
+            for (; x < clip.getWidth(); ++x)
                 reinterpret_cast<To*> (to + x * out.pixelStride)
                     ->set (*reinterpret_cast<const From*> (from + columns[(size_t)x]));
         }

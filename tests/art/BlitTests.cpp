@@ -130,7 +130,9 @@ TEST (Blit, NativeCacheDropsTheOldestBeyondItsBudgetButNeverItsLastEntry)
 TEST (Blit, DrawStretchedWritesWhatAStretchedCopyBlitsAndRefusesWhatItCannotWrite)
 {
     juce::Random random (7);
-    juce::Image src (juce::Image::RGB, 7, 5, false, juce::SoftwareImageType());
+    // Rows of 24 bytes, without padding: under the address sanitizer a read past a row's last pixel
+    // in the last row shows.
+    juce::Image src (juce::Image::RGB, 8, 5, false, juce::SoftwareImageType());
     for (int y = 0; y < src.getHeight(); ++y)
         for (int x = 0; x < src.getWidth(); ++x)
             src.setPixelAt (x, y, juce::Colour (random.nextInt()).withAlpha (1.0f));
