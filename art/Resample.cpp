@@ -3,6 +3,8 @@
 #include "art/ParallelSlices.h"
 #include "art/Taps.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <climits>
 
 namespace tamsic::family::art
@@ -26,11 +28,11 @@ namespace
         }
     }
 
-    // The horizontal pass, shared read-only by every slice: per output column the source columns of
-    // its taps, and the range of taps that carry weight.
+    // The horizontal pass, shared read-only by every slice: per output column where in a source row
+    // (in floats) the pixels of its taps start, and the range of taps that carry weight.
     struct Columns
     {
-        Columns (const Taps& taps, int srcX, int srcW) : taps (taps)
+        Columns (const Taps& taps, int srcX, int srcW, int stride) : taps (taps)
         {
             const auto outputs = taps.first.size();
             const auto n = size_t (taps.count);
@@ -44,7 +46,7 @@ namespace
                 for (size_t j = 0; j < n; ++j)
                 {
                     const auto col = juce::jlimit (0, srcW - 1, taps.first[o] + int (j) - srcX);
-                    source[o * n + j] = col;
+                    source[o * n + j] = col * stride;
                     if (taps.weights[o * n + j] == 0.0f)
                         continue;
                     if (begin[o] == taps.count)
@@ -103,8 +105,7 @@ namespace
                         tags[slot] = y;
                     }
 
-                    for (size_t i = 0; i < rowFloats; ++i)
-                        sum[i] += w * filtered[i];
+                    juce::FloatVectorOperations::addWithMultiply (sum.data(), filtered, w, int (rowFloats));
                 }
 
                 writeRow (c.getY() + r - dstPos.y, sum);
@@ -127,7 +128,7 @@ namespace
                 for (auto j = size_t (columns.begin[o]); j < size_t (columns.end[o]); ++j)
                 {
                     const auto w = columns.taps.weights[o * n + j];
-                    const auto* px = source.data() + columns.source[o * n + j] * stride;
+                    const auto* px = source.data() + columns.source[o * n + j];
                     for (int ch = 0; ch < 4; ++ch)
                         acc[ch] += w * px[ch];
                 }
@@ -191,7 +192,7 @@ void resample (const juce::Image& src, juce::Point<int> srcPos, juce::Image& dst
 
     const Taps horizontal (c.getX(), c.getWidth(), sx);
     const Taps vertical (c.getY(), c.getHeight(), sy);
-    const Columns columns (horizontal, srcPos.x, in.width);
+    const Columns columns (horizontal, srcPos.x, in.width, in.pixelStride);
 
     const double work = double (in.pixelStride) * c.getWidth() *
                         (double (vertical.count) * c.getHeight() + horizontal.count * c.getHeight() / sy);
