@@ -89,6 +89,11 @@ WispelAudioProcessorEditor::WispelAudioProcessorEditor (WispelAudioProcessor& p)
     presetMenu.owner = this;
     presetMenu.adoptShown();
 
+    // Every paint covers the editor with its deck. Opaque, its own window also takes the screen's
+    // format rather than one with alpha, which a compositing X server redirects and copies whole on
+    // every resize.
+    setOpaque (true);
+
     tamsic::family::art::Store::get().registerSet (
         wispel::ui::deckSet, TamsicFamilyArt_wispel::namedResourceList, TamsicFamilyArt_wispel::originalFilenames,
         TamsicFamilyArt_wispel::namedResourceListSize, TamsicFamilyArt_wispel::getNamedResource);

@@ -146,6 +146,51 @@ TEST (EditorWindow, DraggingTheCornerAsksForADeckOnlyOnceTheSizeHoldsStill)
     pump (20);
 }
 
+// Pixels of the editor, painted with its children over nothing, that are not fully opaque.
+int seeThroughPixels (WispelAudioProcessorEditor& editor)
+{
+    juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        editor.paintEntireComponent (g, true);
+    }
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    int count = 0;
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x)
+            count += pixels.getPixelColour (x, y).getAlpha() != 255 ? 1 : 0;
+    return count;
+}
+
+// The editor says it is opaque, so its window takes the screen's own format (one with alpha costs
+// a compositing server a copy of the whole window on every resize) and nothing is painted behind
+// it: so every paint must cover it, before its deck arrives, once shown, and mid-drag.
+TEST (EditorWindow, IsOpaqueInAWindowWithoutAlphaAndEveryPaintCoversIt)
+{
+    wispel::test::ignoreXErrors();
+    // A size no other test opens at, so that its deck is not rendered yet.
+    rememberSize ({1210, 748});
+    WispelAudioProcessor processor;
+    auto editor = openInWindow (processor);
+    ASSERT_EQ (editor->getWidth(), 1210);
+    EXPECT_TRUE (editor->isOpaque());
+    ASSERT_NE (editor->getPeer(), nullptr);
+    EXPECT_EQ (editor->getPeer()->getStyleFlags() & juce::ComponentPeer::windowIsSemiTransparent, 0);
+    EXPECT_EQ (seeThroughPixels (*editor), 0) << "before the first deck";
+
+    ASSERT_TRUE (showsItsFirstDeck (*editor));
+    EXPECT_EQ (seeThroughPixels (*editor), 0) << "with its deck";
+
+    for (const auto width : {1243, 1287})
+    {
+        editor->setSize (width, juce::roundToInt (width * 680.0 / 1100.0));
+        pump (16);
+        EXPECT_EQ (seeThroughPixels (*editor), 0) << "mid-drag at " << width;
+    }
+    editor.reset();
+    pump (20);
+}
+
 // The editor's own restore with a remembered size, on this 1920 x 1080 screen: the Standalone app
 // fits it before its window shows, a plug-in once its window is on the screen.
 TEST (EditorWindow, FitsTheRememberedSizeToTheDisplay)
