@@ -97,7 +97,12 @@ void HeldBackdrop::draw (juce::Component& owner, juce::Graphics& g, const std::v
             juce::Graphics ig (image);
             ig.addTransform (juce::AffineTransform::scale (k));
             ig.reduceClipRegion (bounds);
-            ready = painter (ig);
+            {
+                // The still layers start from a fresh context, as when painted through: an
+                // image drawn there takes the opacity of whatever colour the painter left.
+                const juce::Graphics::ScopedSaveState saved (ig);
+                ready = painter (ig);
+            }
             ig.setOrigin (bounds.getPosition());
             stillLayers (ig);
         }

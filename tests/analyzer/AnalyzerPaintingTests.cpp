@@ -87,6 +87,51 @@ TEST_F (Painting, TheStillLayerIsCachedUntilTheBandOrThePlacementChanges)
     EXPECT_FALSE (analyzer.isOpaque());
 }
 
+// Drawing the dB grid takes the context's opacity, and a painter may leave any colour behind
+// (the editor's paint ends on its faint hairline): over the held backdrop every line still shows
+// as bright as over a painter that leaves opaque black.
+TEST_F (Painting, TheDbGridShowsOverAHeldBackdropWhateverColourItsPainterLeaves)
+{
+    const auto geo = geometry();
+    const auto x = juce::roundToInt (geo.xOf (70.0)); // away from the frequency lines and the band
+    // How far each line, at 0, -12, ... -72 dB, stands out from the row midway to the next.
+    const auto lineContrast = [&] (const juce::Image& image)
+    {
+        std::vector<float> contrast;
+        for (int line = 0; line < 7; ++line)
+        {
+            const auto y = geo.yOf (-12.0f * (float)line);
+            const auto between = image.getPixelAt (x, (int)geo.yOf (-12.0f * (float)line - 6.0f)).getBrightness();
+            float most = 0.0f;
+            for (const auto row : {(int)std::floor (y - 0.5f), (int)std::floor (y)})
+                most = std::max (most, std::abs (image.getPixelAt (x, row).getBrightness() - between));
+            contrast.push_back (most);
+        }
+        return contrast;
+    };
+
+    std::vector<float> opaque;
+    for (const auto left : {juce::Colours::black, juce::Colour (0x14ffffff), juce::Colours::transparentBlack})
+    {
+        analyzer.backdrop.hold (analyzer,
+                                [left] (juce::Graphics& g)
+                                {
+                                    g.fillAll (juce::Colour (0xff203040));
+                                    g.setColour (left);
+                                    return true;
+                                });
+        const auto contrast = lineContrast (snapshot (analyzer));
+        ASSERT_TRUE (analyzer.backdrop.valid);
+        if (opaque.empty())
+            opaque = contrast;
+        for (size_t line = 0; line < contrast.size(); ++line)
+        {
+            EXPECT_GT (opaque[line], 0.02f) << line;
+            EXPECT_NEAR (contrast[line], opaque[line], 0.002f) << left.toString() << " line " << line;
+        }
+    }
+}
+
 TEST_F (Painting, TheRideLineSitsThirtyEightDecibelsUnderTheRideAndOnlyInsideThePlot)
 {
     CountingPainter painter;

@@ -69,8 +69,11 @@ TEST_F (CoalescerFixture, ABurstOfStepsIsOneGestureThatEndsAfterTheIdleTime)
     GestureCoalescer coalescer;
     coalescer.bind (&output);
 
+    // Read on the coalescer's own clock before the step, so its idle time cannot seem shorter.
+    juce::uint32 lastStep = 0;
     for (int i = 0; i < 10; ++i)
     {
+        lastStep = juce::Time::getMillisecondCounter();
         coalescer.stepBy (1, linear (0.5), false);
         pump (50);
     }
@@ -78,9 +81,10 @@ TEST_F (CoalescerFixture, ABurstOfStepsIsOneGestureThatEndsAfterTheIdleTime)
     EXPECT_EQ (recorder.count ("set output"), 10);
     EXPECT_FLOAT_EQ (processor.plainValue ("output"), 5.0f);
 
-    // 50 ms have passed since the last step. The 60 ms check ends it 400 to 460 ms after the step;
-    // the upper bound leaves 100 ms for a loaded machine.
-    const auto waited = 50 + millisecondsUntil (recorder, "end output", 1000);
+    // The 60 ms check ends it 400 to 460 ms after the step; the upper bound leaves 100 ms for a
+    // loaded machine.
+    ASSERT_GE (millisecondsUntil (recorder, "end output", 1000), 0);
+    const auto waited = (int)(juce::Time::getMillisecondCounter() - lastStep);
     EXPECT_GE (waited, 400);
     EXPECT_LE (waited, 560);
     EXPECT_EQ (events.back(), "end output");
