@@ -12,42 +12,23 @@ function (wispel_repaint_manager_without_churn target)
     endif()
 
     set (module "${JUCE_MODULES_DIR}/juce_gui_basics")
-    set (original "${module}/native/juce_linux_Windowing.cpp")
-    set (copy_root "${CMAKE_CURRENT_BINARY_DIR}/linux_repaint_manager/juce_gui_basics")
-    file (READ "${original}" text)
+    set (copy_root "${CMAKE_CURRENT_BINARY_DIR}/linux_repaint_manager")
+    wispel_juce_copy_with_edits ("juce_gui_basics/native/juce_linux_Windowing.cpp" "${copy_root}"
+        "LinuxRepaintManager::performAnyPendingRepaintsNow"
+        "                const auto wasImageNull = image.isNull();"
+        "                const auto wasImageNull = image.isNull(); const auto grown = [] (int needed, int had) { return needed > had ? jmax (needed, had * 5 / 4) : had; };"
+        "                                                                       totalArea.getWidth(), totalArea.getHeight(),"
+        "                                                                       grown (totalArea.getWidth(), wasImageNull ? 0 : image.getWidth()), grown (totalArea.getHeight(), wasImageNull ? 0 : image.getHeight()),")
 
-    macro (replace_once from to)
-        string (FIND "${text}" "${from}" at)
-        string (FIND "${text}" "${from}" last REVERSE)
-        if (at EQUAL -1 OR NOT at EQUAL last)
-            message (FATAL_ERROR
-                "${original} does not hold the line '${from}' exactly once: this JUCE is not 7.0.5. "
-                "Check LinuxRepaintManager::performAnyPendingRepaintsNow there, then change or drop "
-                "cmake/LinuxRepaintManager.cmake.")
-        endif()
-        string (REPLACE "${from}" "${to}" text "${text}")
-    endmacro()
-    replace_once ("                const auto wasImageNull = image.isNull();"
-                  "                const auto wasImageNull = image.isNull(); const auto grown = [] (int needed, int had) { return needed > had ? jmax (needed, had * 5 / 4) : had; };")
-    replace_once ("                                                                       totalArea.getWidth(), totalArea.getHeight(),"
-                  "                                                                       grown (totalArea.getWidth(), wasImageNull ? 0 : image.getWidth()), grown (totalArea.getHeight(), wasImageNull ? 0 : image.getHeight()),")
-
-    # file (READ) drops carriage returns; the copy keeps the original's line ends.
-    file (READ "${original}" head LIMIT 4096 HEX)
-    if (head MATCHES "0d0a")
-        string (REPLACE "\n" "\r\n" text "${text}")
-    endif()
-    file (WRITE "${copy_root}.pending" "${text}")
-    file (MAKE_DIRECTORY "${copy_root}/native")
-    file (COPY_FILE "${copy_root}.pending" "${copy_root}/native/juce_linux_Windowing.cpp" ONLY_IF_DIFFERENT)
     # The unity file includes the windowing file by a path relative to itself, so the copy beside it
     # is the one taken; everything else it includes is not beside it and comes from the module.
-    file (COPY_FILE "${module}/juce_gui_basics.cpp" "${copy_root}/juce_gui_basics.cpp" ONLY_IF_DIFFERENT)
-    set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}" "${module}/juce_gui_basics.cpp")
+    set (unity "${copy_root}/juce_gui_basics/juce_gui_basics.cpp")
+    file (COPY_FILE "${module}/juce_gui_basics.cpp" "${unity}" ONLY_IF_DIFFERENT)
+    set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${module}/juce_gui_basics.cpp")
 
     set_source_files_properties ("${module}/juce_gui_basics.cpp" TARGET_DIRECTORY ${target}
                                  PROPERTIES HEADER_FILE_ONLY TRUE)
-    target_sources (${target} PRIVATE "${copy_root}/juce_gui_basics.cpp")
-    set_source_files_properties ("${copy_root}/juce_gui_basics.cpp" TARGET_DIRECTORY ${target}
+    target_sources (${target} PRIVATE "${unity}")
+    set_source_files_properties ("${unity}" TARGET_DIRECTORY ${target}
                                  PROPERTIES INCLUDE_DIRECTORIES "${module}")
 endfunction()
