@@ -17,7 +17,7 @@
 #include <optional>
 #include <vector>
 
-// The plug-in instance the host creates, one per insert. Reports 191 samples of latency in the
+// The plug-in instance the host creates, one per insert. Reports 192 samples of latency in the
 // Precise mode and none in Live. The audio thread takes no lock and does not allocate; state save
 // and restore, MIDI learn and the editor's A/B actions share stateLock. Outlives its editor.
 class alignas (64) WispelAudioProcessor : public juce::AudioProcessor,

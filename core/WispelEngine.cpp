@@ -93,6 +93,7 @@ void WispelEngine::clearState() noexcept
 
     for (auto& stage : stages)
         stage.reset();
+    stageTail.fill (0.0f);
     targetMask.fill (1.0f);
     smoothedMask.fill (1.0f);
 
@@ -114,6 +115,7 @@ void WispelEngine::resetPaths() noexcept
 {
     for (auto& stage : stages)
         stage.reset();
+    stageTail.fill (0.0f);
     for (int ch = 0; ch < maxChannels; ++ch)
     {
         clearShelf (ch);
@@ -320,6 +322,7 @@ void WispelEngine::renderPath (float* samples, int count, int channel, float* re
     {
         stages[(size_t)channel].framesPassUnchanged = maskIsOnes();
         stages[(size_t)channel].process (samples, count);
+        delayOneSample (samples, count, channel);
         if (removed != nullptr)
             std::fill (removed, removed + count, 0.0f);
         return;
@@ -347,6 +350,8 @@ void WispelEngine::renderPaths (float* left, float* right, int count, float* rem
         for (auto& stage : stages)
             stage.framesPassUnchanged = unchanged;
         Stft::processPair (stages[0], stages[1], pairTransform, smoothedMask.data(), left, right, count);
+        delayOneSample (left, count, 0);
+        delayOneSample (right, count, 1);
         for (auto* removed : {removedLeft, removedRight})
             if (removed != nullptr)
                 std::fill (removed, removed + count, 0.0f);
@@ -364,6 +369,17 @@ void WispelEngine::renderPaths (float* left, float* right, int count, float* rem
         crossover.setCutoffs (limitCutoff (settings.bandLoHz), limitCutoff (settings.bandHiHz));
     Crossover::processPair (crossovers[0], crossovers[1], left, right, count, cutGain (liveReductionDb), removedLeft,
                             removedRight);
+}
+
+void WispelEngine::delayOneSample (float* samples, int count, int channel) noexcept
+{
+    if (count <= 0)
+        return;
+    auto& tail = stageTail[(size_t)channel];
+    const auto last = samples[count - 1];
+    std::memmove (samples + 1, samples, (size_t)(count - 1) * sizeof (float));
+    samples[0] = tail;
+    tail = last;
 }
 
 void WispelEngine::renderShelf (float* samples, int count, int channel) noexcept

@@ -30,7 +30,7 @@ struct EngineSettings : DetectorSettings
 };
 
 // Turns a reduction in dB into audio. Precise: a 129-bin gain mask applied through one Fourier stage
-// per channel, `latency` samples late. Live: no latency; a three-band Linkwitz-Riley crossover with a
+// per channel and one sample more, `latency` samples late. Live: no latency; a three-band Linkwitz-Riley crossover with a
 // gain on the band (Split, Surgical) or a dynamic high shelf (Smooth). Also owns the detector and
 // the event telemetry. Audio thread only, apart from prepare and reset while no block runs; nothing
 // but prepare allocates.
@@ -40,7 +40,10 @@ public:
     static constexpr int maxChannels = 2;
     static constexpr int numBins = Stft::numBins;
     static constexpr int chunkSize = Stft::hopSize;
-    static constexpr int latency = Stft::latency;
+    // The Fourier stage's 191 and one sample more: hosts whose latency-compensation copies misbehave
+    // on delays that are not a multiple of 16 samples (Ardour 7.3 with AVX-512) then line up cleanly.
+    static constexpr int latency = Stft::latency + 1;
+    static_assert (latency % 16 == 0);
 
     enum Style
     {
@@ -141,8 +144,11 @@ private:
     void clearShelf (int channel) noexcept;
     void setUp (double newSampleRate);
     void clearState() noexcept;
+    // The sample of delay that takes the Fourier stage's output from its own latency to `latency`.
+    void delayOneSample (float* samples, int count, int channel) noexcept;
 
     std::array<Stft, maxChannels> stages;
+    std::array<float, maxChannels> stageTail{};
     ComplexFft pairTransform{Stft::fftOrder}; // both stages' frames at once, under one mask
     std::array<Shelf, maxChannels> shelves;
     ShelfDesign shelfDesign;

@@ -183,7 +183,7 @@ TEST (WispelAudioProcessor, EssesLoseTheRangeWhileTheVoiceStaysUntouched)
         for (size_t i = 1; i < bursts.size(); ++i)
         {
             SCOPED_TRACE (i);
-            // The burst's core, past its 15 ms rise, as it comes out 191 samples later.
+            // The burst's core, past its 15 ms rise, as it comes out a latency later.
             const auto core = (size_t)((bursts[i].startSeconds + 0.018) * fs);
             const auto cut = -db (bandEnergy (out.left, core + latency, 4700.0, 9800.0) /
                                   bandEnergy (in.left, core, 4700.0, 9800.0));
@@ -305,6 +305,60 @@ TEST (WispelAudioProcessor, BypassKeepsTheLatencyAndMatchesTheProcessedLevel)
     EXPECT_LT (dryDb, -0.05);
     EXPECT_NEAR (dryDb, wetDb, 0.3);
     EXPECT_GT (dryDb, 20.0 * std::log10 (0.7));
+}
+
+TEST (WispelAudioProcessor, AnImpulseComesOutOneReportedLatencyLateAtItsHeight)
+{
+    // A host compensates what is reported; every Precise path must be late by exactly that. A click
+    // is an ess to the detector, so the range is 0 to keep every path whole.
+    ASSERT_EQ (latency % 16, 0);
+    Stereo in{std::vector<float> (4800, 0.0f), std::vector<float> (4800, 0.0f)};
+    in.left[1000] = 0.5f;
+    in.right[1000] = -0.25f;
+    for (int style = 0; style < 3; ++style)
+        for (int stereoMode = 0; stereoMode < 3; ++stereoMode)
+            for (const auto bypass : {0.0f, 1.0f})
+            {
+                SCOPED_TRACE (testing::Message() << styles[style] << ", stereo mode " << stereoMode << ", bypass "
+                                                 << bypass);
+                auto p = makeProcessor (
+                    {{"range", 0.0f}, {"style", (float)style}, {"stereoMode", (float)stereoMode}, {"bypass", bypass}}, 256);
+                EXPECT_EQ (p->getLatencySamples(), latency);
+                const auto out = process (*p, in, 256);
+                EXPECT_LT (maxDifference (out.left, delayed (in.left, latency)), 1.0e-5f);
+                EXPECT_LT (maxDifference (out.right, delayed (in.right, latency)), 1.0e-5f);
+            }
+}
+
+TEST (WispelAudioProcessor, AfterASwitchEitherWayTheOutputLinesUpWithTheReportedLatency)
+{
+    // Clicks every 100 ms through Smooth, whose Live shelf is the identity at rest: once a switch's
+    // fade has ended, each click comes out at the latency the processor then reports.
+    constexpr int spacing = 4800;
+    Stereo in{std::vector<float> (24 * spacing, 0.0f), std::vector<float> (24 * spacing, 0.0f)};
+    for (size_t i = 100; i < in.size(); i += spacing)
+        in.left[i] = in.right[i] = 0.5f;
+
+    for (const auto startLive : {false, true})
+    {
+        SCOPED_TRACE (startLive ? "Live to Precise" : "Precise to Live");
+        auto p = makeProcessor ({{"range", 0.0f}, {"style", 0.0f}, {"latencyMode", startLive ? 1.0f : 0.0f}}, spacing);
+        const Stereo first{slice (in.left, 0, 12 * spacing), slice (in.right, 0, 12 * spacing)};
+        const Stereo second{slice (in.left, 12 * spacing, in.size()), slice (in.right, 12 * spacing, in.size())};
+        process (*p, first, spacing);
+        setParameter (*p, "latencyMode", startLive ? 0.0f : 1.0f);
+        for (int i = 0; i < 50 && p->getLatencySamples() != (startLive ? latency : 0); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        const auto reported = p->getLatencySamples();
+        EXPECT_EQ (reported, startLive ? latency : 0);
+
+        const auto out = process (*p, second, spacing);
+        EXPECT_EQ (p->engine.fadeState, 0);
+        // The first click after the switch meets the fade; from the second on each is whole.
+        EXPECT_LT (maxDifference (slice (out.left, spacing, out.size()),
+                                  slice (delayed (second.left, reported), spacing, out.size())),
+                   1.0e-5f);
+    }
 }
 
 TEST (WispelAudioProcessor, APathSwitchFadesOverFiveMillisecondsWithoutAStep)

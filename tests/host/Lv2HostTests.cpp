@@ -15,7 +15,7 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
-constexpr int latency = 191;
+constexpr int latency = 192;
 
 const wispel::test::Bundle& lv2Bundle()
 {

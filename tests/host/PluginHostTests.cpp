@@ -130,9 +130,9 @@ TEST_P (HostedPlugin, AcceptsMonoAndStereoButNotStereoToMono)
 TEST_P (HostedPlugin, ReportsItsLatencyAndDelaysAudioByIt)
 {
     instance->prepareToPlay (sampleRate, blockSize);
-    EXPECT_EQ (delayOfClick (*instance), 191);
+    EXPECT_EQ (delayOfClick (*instance), 192);
     // An LV2 host reads the latency port after a run, so ask once audio has flowed.
-    EXPECT_EQ (instance->getLatencySamples(), 191);
+    EXPECT_EQ (instance->getLatencySamples(), 192);
     instance->releaseResources();
 }
 

@@ -15,7 +15,7 @@ using wispel::test::firstBadSample;
 
 namespace
 {
-constexpr int latency = 191;
+constexpr int latency = 192;
 
 class Validated : public ::testing::TestWithParam<Bundle>
 {
@@ -119,7 +119,7 @@ TEST_P (Validated, OutputStaysFiniteAtEveryRateAndBlockSize)
 
 TEST_P (Validated, KeepsItsLatencyThroughPreparationAndLongBlocks)
 {
-    // A click comes out 191 samples late after each of these sequences, also in host blocks
+    // A click comes out a latency late after each of these sequences, also in host blocks
     // larger than the prepared maximum.
     auto plugin = load();
     ASSERT_NE (plugin, nullptr);
