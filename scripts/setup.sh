@@ -7,7 +7,7 @@ packages=(
     juce-modules-source juce-tools
     libgtest-dev libgmock-dev libbenchmark-dev
     libfftw3-dev zlib1g-dev libpng-dev libjpeg-dev libcurl4-openssl-dev
-    libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
+    liblilv-dev libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
     libxcursor-dev libxext-dev libxcomposite-dev libgl-dev lv2-dev
     xvfb xauth fonts-dejavu-core locales x11-utils imagemagick
 )
