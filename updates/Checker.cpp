@@ -3,6 +3,7 @@
 #include "updates/ReplyReading.h"
 #include "updates/RequestDeadline.h"
 #include "updates/VersionOrder.h"
+#include "updates/WebGet.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -26,43 +27,26 @@ namespace
     }
 } // namespace
 
-// The worker, the deadline and the checker each reach the request through their own share or, for
-// the deadline, through the request that owns it; the worker reaches the checker only through
-// `owner`, which the checker clears when it lets go.
+// The worker and the checker each reach the request through their own share, the deadline through
+// the request that owns it; the worker reaches the checker only through `owner`, which the checker
+// clears when it lets go.
 struct Checker::Request
 {
     Request (Checker& checker, juce::URL url, juce::String productCode, juce::String runningVersion)
         : address (std::move (url)), product (std::move (productCode)), version (std::move (runningVersion)),
-          owner (&checker), deadline (deadlineMs, [this] { stop(); })
+          owner (&checker), deadline (deadlineMs, [this] { stopped.store (true); })
     {
-    }
-
-    // Runs on the deadline's thread only: cancelling a stream waits for the network (its cleanup
-    // waits for a lookup in progress to give up).
-    void stop()
-    {
-        const Lock lock (streamLock);
-        stopped.store (true);
-        if (liveStream != nullptr)
-            liveStream->cancel();
     }
 
     const juce::URL address;
     const juce::String product, version;
-    // Set under streamLock, read without it by the request.
+    // Set by the deadline's thread (also when the checker lets go), read by the worker's request.
     std::atomic<bool> stopped{false};
-    brenn5::RecursivePiMutex streamLock;
-    juce::WebInputStream* liveStream = nullptr; // under streamLock
     std::mutex ownerLock;
     Checker* owner; // under ownerLock; null once the checker has let go
     // Last: made once the rest is, and its thread ended before the rest goes.
     RequestDeadline deadline;
 };
-
-bool Checker::ExitListener::postDataSendProgress (juce::WebInputStream&, int, int)
-{
-    return !request->stopped.load();
-}
 
 Checker::Checker() = default;
 
@@ -70,13 +54,13 @@ Checker::~Checker()
 {
     if (request != nullptr)
     {
-        // The deadline's thread cancels the stream; this thread only lets go.
+        // The deadline's thread stops the request; this thread only lets go.
         request->deadline.expireNow();
         const std::lock_guard<std::mutex> lock (request->ownerLock);
         request->owner = nullptr;
     }
-    // A stopped request against a live server ends within a second, one waiting for a resolver
-    // only when the resolver gives up: the worker is left to end alone rather than waited for.
+    // A stopped request leaves within one poll, a lookup in progress included; should it not, it is
+    // left to end alone rather than waited for.
     if (worker != nullptr)
         worker->joinWithin (std::chrono::milliseconds (stopWaitMs));
 }
@@ -190,45 +174,17 @@ void Checker::work (Request& check)
     }
 }
 
-bool Checker::run()
-{
-    const auto check = makeRequest();
-    juce::MemoryBlock body;
-    return fetch (*check, body) && store (*check, body);
-}
-
 bool Checker::fetch (Request& check, juce::MemoryBlock& body)
 {
-    juce::WebInputStream stream (check.address, false);
-    stream.withExtraHeaders ("Accept: application/json")
-        .withConnectionTimeout (connectionTimeoutMs)
-        .withNumRedirectsToFollow (redirectsFollowed);
-
-    {
-        const Lock lock (check.streamLock);
-        check.liveStream = &stream;
-    }
-    // On every way out the deadline has ended first, then the stream is withdrawn, and only then
-    // is it closed.
-    const juce::ScopeGuard withdraw{[&check]
-                                    {
-                                        check.deadline.cancel();
-                                        const Lock lock (check.streamLock);
-                                        check.liveStream = nullptr;
-                                    }};
-
-    ExitListener exitListener (check);
-    if (!check.stopped.load() && stream.connect (&exitListener) && stream.getStatusCode() == 200)
-    {
-        char piece[readPiece];
-        while (!check.stopped.load() && body.getSize() <= replyLimit)
-        {
-            const auto got = stream.read (piece, readPiece);
-            if (got <= 0)
-                break;
-            body.append (piece, (size_t)got);
-        }
-    }
+    // On every way out the deadline has ended before the request is let go.
+    const juce::ScopeGuard endDeadline{[&check] { check.deadline.cancel(); }};
+    WebGet get;
+    get.address = check.address.toString (true);
+    get.header = "Accept: application/json";
+    get.connectionTimeoutMs = connectionTimeoutMs;
+    get.redirects = redirectsFollowed;
+    get.bodyLimit = replyLimit;
+    body = get.fetch (check.stopped);
     return !check.stopped.load();
 }
 

@@ -29,11 +29,12 @@ struct Info
 // requestCheck while they show. A request runs on a worker thread of its own and is cut after
 // 12 s; listeners hear a change message after each successful check.
 //
-// Threads: everything but run() and noteResult() on the message thread. The config lock guards
-// the configuration, the answer and the back-off; a check's own locks guard its stream and its
-// way back to the checker. Letting go of the checker never waits on the network: a check that
-// does not end at once is left to end on its own, holding nothing of the checker's. That is
-// safe because the plug-in is never unmapped from a host (it is linked with -z nodelete).
+// Threads: everything but noteResult() on the message thread. The config lock guards the
+// configuration, the answer and the back-off; a check's own lock guards its way back to the
+// checker. Letting go of the checker never waits on the network: a stopped check leaves within
+// one poll of its request, and a name lookup it leaves behind ends alone on libcurl's resolver
+// thread, holding nothing that another check or the process's exit needs. libcurl stays mapped
+// for that thread because the plug-in that needs it is never unmapped (it is linked with -z nodelete).
 class Checker : public juce::ChangeBroadcaster
 {
 public:
@@ -53,11 +54,10 @@ public:
     static constexpr int connectionTimeoutMs = 5000;
     static constexpr int redirectsFollowed = 2;
     static constexpr int deadlineMs = 12000;
-    // How long letting go of the checker waits for a stopped check to end before leaving it to
-    // end alone: a lookup that gets no answer holds the request for as long as the resolver tries.
-    static constexpr int stopWaitMs = 50;
+    // How long letting go of the checker waits for a stopped check to leave (it takes one poll of
+    // its request) before letting it end alone.
+    static constexpr int stopWaitMs = 150;
     static constexpr size_t replyLimit = 16383; // reading stops after the piece that crosses it
-    static constexpr int readPiece = 1024;
     static constexpr juce::int64 firstWaitMs = 60 * 1000;
     static constexpr juce::int64 longestWaitMs = 6 * 60 * 60 * 1000;
 
@@ -69,8 +69,6 @@ public:
     // Starts a check on the worker thread when one is due; returns at once.
     void requestCheck();
 
-    // One request on the calling thread: true when the service named a version, which is then stored.
-    bool run();
     // Records the outcome of a check for the back-off.
     void noteResult (bool ok);
 
@@ -100,18 +98,6 @@ public:
 private:
     // What one check shares between its worker, its deadline and this checker.
     struct Request;
-
-    // Handed to the web stream while it connects. JUCE asks it only while sending a body, which a
-    // GET has none of: a check is stopped by cancelling its stream.
-    class ExitListener : public juce::WebInputStream::Listener
-    {
-    public:
-        explicit ExitListener (const Request& check) noexcept : request (&check) {}
-        bool postDataSendProgress (juce::WebInputStream&, int bytesSent, int totalBytes) override;
-
-    private:
-        const Request* request;
-    };
 
     std::shared_ptr<Request> makeRequest();
     // The worker's body: reaches the checker only while it still holds the request.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tests/support/ScopedSettingsHome.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/ScopedSettingsHome.h"
 #include "tests/updates/ScopedEnvironment.h"
 #include "toolkit/SharedSettingsFile.h"
 #include "updates/Checker.h"
@@ -40,6 +40,24 @@ inline bool waitUntilIdle (const tamsic::updates::Checker& checker, int timeoutM
     }
     juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
     return true;
+}
+
+// One check started as an editor starts it and run on the checker's own worker: true when it
+// succeeded (its back-off was left clear). A check that does not start or end fails the test.
+inline bool checkNow (tamsic::updates::Checker& checker, int timeoutMs = 10000)
+{
+    checker.requestCheck();
+    if (!checker.isChecking())
+    {
+        ADD_FAILURE() << "no check started";
+        return false;
+    }
+    if (!waitUntilIdle (checker, timeoutMs))
+    {
+        ADD_FAILURE() << "the check did not end";
+        return false;
+    }
+    return checker.backoff().failures == 0;
 }
 
 // A scratch settings home, checks switched on whatever the caller's environment says, and a local

@@ -112,7 +112,7 @@ TEST_F (CheckerFixture, StoresWhatAReplyNamesAndTellsItsListenersOnlyWhenItNames
         checker->addChangeListener (&counter);
 
         const auto before = juce::Time::currentTimeMillis();
-        EXPECT_EQ (checker->run(), c.ok);
+        EXPECT_EQ (checkNow (*checker), c.ok);
         const auto after = juce::Time::currentTimeMillis();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
         EXPECT_EQ (counter.heard, c.ok ? 1 : 0);
@@ -160,7 +160,7 @@ TEST_F (CheckerFixture, FollowsTwoRedirectsButNotThree)
                 return Answer{200, offer};
             });
         auto checker = makeChecker();
-        EXPECT_EQ (checker->run(), hops == 2);
+        EXPECT_EQ (checkNow (*checker), hops == 2);
         EXPECT_EQ (checker->info().latest, hops == 2 ? "1.1" : "");
     }
 }

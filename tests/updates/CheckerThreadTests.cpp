@@ -26,6 +26,34 @@ double secondsSince (Clock::time_point start)
 
 constexpr const char* childConfig = "WISPEL_TEST_UPDATES_CONFIG";
 constexpr const char* childEndpoint = "WISPEL_TEST_UPDATES_ENDPOINT";
+
+// Runs one of the disabled tests of this file in a new process of this binary, with this test's
+// settings home and local service, and fails unless it passed and its process ended cleanly.
+void passesInAnotherProcess (const char* test, const CheckerFixture& fixture)
+{
+    ScopedEnvironment config (childConfig, fixture.home.configHome().getFullPathName());
+    ScopedEnvironment endpoint (childEndpoint, fixture.server.address());
+    juce::ChildProcess child;
+    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+    ASSERT_TRUE (child.start (juce::StringArray{self, "--gtest_also_run_disabled_tests",
+                                                "--gtest_filter=CheckerInAnotherProcess." + juce::String (test)}));
+    const auto output = child.readAllProcessOutput();
+    ASSERT_TRUE (child.waitForProcessToFinish (30000));
+    // A sanitizer's report at exit changes the exit code.
+    EXPECT_EQ (child.getExitCode(), 0u) << output;
+    EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+}
+
+// What the disabled tests run in: the parent's settings home and checks switched on.
+struct ChildSetting
+{
+    const char* config = std::getenv (childConfig);
+    const char* endpoint = std::getenv (childEndpoint);
+    ScopedEnvironment home{"XDG_CONFIG_HOME", juce::String::fromUTF8 (config != nullptr ? config : "")};
+    ScopedEnvironment checksOn{Checker::noCheckVariable};
+};
+
+const juce::String silentEndpoint = "https://" + juce::String (silentHost) + "/api/updates";
 } // namespace
 
 TEST_F (CheckerFixture, ASlowReplyIsCutByTheDeadlineOnANamedWorkerThatLeavesNothingRunning)
@@ -74,19 +102,20 @@ TEST_F (CheckerFixture, LettingGoWhileTheNameServerIsSilentReturnsAtOnceAndTheRe
 {
     const auto threadsBefore = threadNames().size();
     auto checker = std::make_unique<Checker>();
-    checker->configure ("Wspl", "1.0.4", "https://" + juce::String (silentHost) + "/api/updates");
+    checker->configure ("Wspl", "1.0.4", silentEndpoint);
     checker->requestCheck();
     ASSERT_TRUE (waitForSilentLookups (1, 5000));
     juce::Thread::sleep (200);
 
-    // Cancelling the stream now would wait for the lookup, and so would joining the worker.
     const auto start = Clock::now();
     checker.reset();
     const auto released = secondsSince (start);
     RecordProperty ("releaseMs", juce::roundToInt (released * 1000.0));
     EXPECT_LT (released, 0.25);
+    // The worker has left; only the lookup's own thread (which bears the worker's name) is still there.
+    EXPECT_LE (threadNames().size(), threadsBefore + 1) << threadNames().joinIntoString (", ");
 
-    // The abandoned request ends with the lookup and touches nothing of the checker's on its way
+    // The lookup's thread ends with the lookup and touches nothing of the checker's on its way
     // out, which the address sanitizer would catch.
     EXPECT_TRUE (waitForThreadCount (threadsBefore, silenceMs + 5000)) << threadNames().joinIntoString (", ");
     EXPECT_EQ (silentLookupsEnded(), 1);
@@ -96,18 +125,7 @@ TEST_F (CheckerFixture, LettingGoWhileTheNameServerIsSilentReturnsAtOnceAndTheRe
 TEST_F (CheckerFixture, TwoProcessesShareTheAnswerThroughTheSettingsFile)
 {
     serve ({200, R"({"latest":"1.1","page":"https://tamsic.audio/wispel"})"});
-    {
-        ScopedEnvironment config (childConfig, home.configHome().getFullPathName());
-        ScopedEnvironment endpoint (childEndpoint, server.address());
-        juce::ChildProcess child;
-        const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
-        ASSERT_TRUE (child.start (juce::StringArray{self, "--gtest_also_run_disabled_tests",
-                                                    "--gtest_filter=CheckerInAnotherProcess.DISABLED_AsksAndStores"}));
-        const auto output = child.readAllProcessOutput();
-        ASSERT_TRUE (child.waitForProcessToFinish (30000));
-        ASSERT_EQ (child.getExitCode(), 0u) << output;
-        ASSERT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
-    }
+    passesInAnotherProcess ("DISABLED_AsksAndStores", *this);
     ASSERT_EQ (server.requests().size(), 1u);
 
     // This process opens the file only now, as an editor opened later would.
@@ -123,19 +141,64 @@ TEST_F (CheckerFixture, TwoProcessesShareTheAnswerThroughTheSettingsFile)
     EXPECT_EQ (server.requests().size(), 1u);
 }
 
-// The other process of the test above; it runs only when that test starts it.
+TEST_F (CheckerFixture, AnEditorReopenedWhileTheNameServerIsSilentStillChecksAndItsProcessExitsCleanly)
+{
+    serve ({200, R"({"latest":"1.1"})"});
+    const auto start = Clock::now();
+    passesInAnotherProcess ("DISABLED_ReopensWhileLookupsHang", *this);
+    // It did not wait for its lookups to end.
+    EXPECT_LT (secondsSince (start), silenceMs / 1000.0);
+    EXPECT_EQ (server.requests().size(), 1u);
+}
+
+// The other processes of the tests above; each runs only when its test starts it.
 TEST (CheckerInAnotherProcess, DISABLED_AsksAndStores)
 {
-    const auto* config = std::getenv (childConfig);
-    const auto* endpoint = std::getenv (childEndpoint);
-    ASSERT_NE (config, nullptr);
-    ASSERT_NE (endpoint, nullptr);
-    ScopedEnvironment home ("XDG_CONFIG_HOME", juce::String::fromUTF8 (config));
-    ScopedEnvironment checksOn (Checker::noCheckVariable);
+    const ChildSetting setting;
+    ASSERT_NE (setting.config, nullptr);
+    ASSERT_NE (setting.endpoint, nullptr);
 
     Checker checker;
-    checker.configure ("Wspl", "1.0.4", juce::String::fromUTF8 (endpoint));
-    checker.requestCheck();
-    ASSERT_TRUE (waitUntilIdle (checker));
+    checker.configure ("Wspl", "1.0.4", juce::String::fromUTF8 (setting.endpoint));
+    EXPECT_TRUE (checkNow (checker));
     EXPECT_EQ (checker.info().latest, "1.1");
+}
+
+TEST (CheckerInAnotherProcess, DISABLED_ReopensWhileLookupsHang)
+{
+    const ChildSetting setting;
+    ASSERT_NE (setting.config, nullptr);
+    ASSERT_NE (setting.endpoint, nullptr);
+
+    // An editor opened and closed five times, each time while its lookup gets no answer.
+    const auto threadsBefore = threadNames().size();
+    constexpr int reopens = 5;
+    for (int i = 1; i <= reopens; ++i)
+    {
+        auto editorsChecker = std::make_unique<juce::SharedResourcePointer<Checker>>();
+        (*editorsChecker)->configure ("Wspl", "1.0.4", silentEndpoint);
+        (*editorsChecker)->requestCheck();
+        ASSERT_TRUE (waitForSilentLookups (i, 5000));
+
+        const auto start = Clock::now();
+        editorsChecker.reset();
+        const auto closeMs = juce::roundToInt (secondsSince (start) * 1000.0);
+        RecordProperty ("closeMs" + std::to_string (i), closeMs);
+        EXPECT_LT (closeMs, 250);
+        // One thread per abandoned request: its lookup's.
+        EXPECT_LE (threadNames().size(), threadsBefore + i) << threadNames().joinIntoString (", ");
+    }
+
+    // The next check is held by none of them.
+    {
+        juce::SharedResourcePointer<Checker> checker;
+        checker->configure ("Wspl", "1.0.4", juce::String::fromUTF8 (setting.endpoint));
+        const auto start = Clock::now();
+        EXPECT_TRUE (checkNow (*checker));
+        EXPECT_LT (secondsSince (start), 2.0);
+        EXPECT_EQ (checker->info().latest, "1.1");
+    }
+
+    // The process now exits while every lookup still hangs.
+    EXPECT_EQ (silentLookupsEnded(), 0);
 }

@@ -5,14 +5,15 @@
 
 namespace testing_support
 {
-// Caches an answer in the settings file as an earlier check would have; call it before the first
-// checker of the test exists.
-inline void cacheAnswer (const juce::String& latest, const juce::String& page = {}, const juce::String& dismissed = {})
+// Caches an answer in the settings file as an earlier check would have, `ageMs` ago; call it before
+// the first checker of the test exists.
+inline void cacheAnswer (const juce::String& latest, const juce::String& page = {}, const juce::String& dismissed = {},
+                         juce::int64 ageMs = 0)
 {
     brenn5::ui::Settings settings;
     settings.setValue ("updates.Wspl.latest", latest);
     settings.setValue ("updates.Wspl.page", page);
-    settings.setValue ("updates.Wspl.checkedAt", juce::String (juce::Time::currentTimeMillis()));
+    settings.setValue ("updates.Wspl.checkedAt", juce::String (juce::Time::currentTimeMillis() - ageMs));
     if (dismissed.isNotEmpty())
         settings.setValue ("updates.Wspl.dismissed", dismissed);
 }

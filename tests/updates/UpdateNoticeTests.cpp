@@ -61,7 +61,8 @@ TEST_F (CheckerFixture, ACachedNewerVersionIsOfferedByTheChipThePanelAndTheMarkF
 
 TEST_F (CheckerFixture, LaterPutsTheOfferOffInEveryEditorUntilANewerVersionArrives)
 {
-    cacheAnswer ("1.1", "https://tamsic.audio/wispel");
+    // A day old, so that the check below is due.
+    cacheAnswer ("1.1", "https://tamsic.audio/wispel", {}, tamsic::updates::Checker::checkIntervalMs);
     UpdateNotice notice ("Wspl", testAccent, server.address());
     UpdateNotice other ("Wspl", testAccent, server.address());
     notice.setBounds (editorArea());
@@ -84,8 +85,7 @@ TEST_F (CheckerFixture, LaterPutsTheOfferOffInEveryEditorUntilANewerVersionArriv
     EXPECT_EQ (other.getChip().getText(), "NO UPDATE");
 
     serve ({200, R"({"latest":"1.2","page":"https://tamsic.audio/wispel/1.2"})"});
-    ASSERT_TRUE (juce::SharedResourcePointer<tamsic::updates::Checker>()->run());
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    ASSERT_TRUE (checkNow (*juce::SharedResourcePointer<tamsic::updates::Checker>()));
     for (auto* n : {&notice, &other})
     {
         EXPECT_TRUE (n->getPanel().isOffering());
