@@ -77,7 +77,6 @@ juce::MemoryBlock WebGet::fetch (const std::atomic<bool>& stop) const
     { set = set && curl_easy_setopt (handle, name, value) == CURLE_OK; };
     option (CURLOPT_URL, address.toRawUTF8());
     option (CURLOPT_PROTOCOLS_STR, scheme);
-    option (CURLOPT_REDIR_PROTOCOLS_STR, scheme);
     option (CURLOPT_FOLLOWLOCATION, redirects > 0 ? 1L : 0L);
     option (CURLOPT_MAXREDIRS, (long)redirects);
     option (CURLOPT_CONNECTTIMEOUT_MS, (long)connectionTimeoutMs);

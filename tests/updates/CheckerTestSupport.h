@@ -43,21 +43,25 @@ inline bool waitUntilIdle (const tamsic::updates::Checker& checker, int timeoutM
 }
 
 // One check started as an editor starts it and run on the checker's own worker: true when it
-// succeeded (its back-off was left clear). A check that does not start or end fails the test.
+// succeeded. A failed check leaves a back-off, a successful one a new answer; a check that left
+// neither, or did not end, fails the test.
 inline bool checkNow (tamsic::updates::Checker& checker, int timeoutMs = 10000)
 {
+    const auto answeredBefore = checker.info().checkedAt;
     checker.requestCheck();
-    if (!checker.isChecking())
-    {
-        ADD_FAILURE() << "no check started";
-        return false;
-    }
     if (!waitUntilIdle (checker, timeoutMs))
     {
         ADD_FAILURE() << "the check did not end";
         return false;
     }
-    return checker.backoff().failures == 0;
+    if (checker.backoff().failures > 0)
+        return false;
+    if (checker.info().checkedAt == answeredBefore)
+    {
+        ADD_FAILURE() << "no check ran";
+        return false;
+    }
+    return true;
 }
 
 // A scratch settings home, checks switched on whatever the caller's environment says, and a local

@@ -165,6 +165,25 @@ TEST_F (CheckerFixture, FollowsTwoRedirectsButNotThree)
     }
 }
 
+TEST_F (CheckerFixture, FollowsNoRedirectToAnotherScheme)
+{
+    // Both point back at this server, which would see the request (or hold it) if it were followed.
+    for (const juce::String scheme : {"https", "ftp"})
+    {
+        SCOPED_TRACE (scheme);
+        ScopedSettingsHome scratch;
+        const auto elsewhere = scheme + server.address().fromFirstOccurrenceOf (":", true, false);
+        serve ({302, "", ("Location: " + elsewhere + "\r\n").toStdString()});
+        const auto before = server.requests().size();
+        const auto start = juce::Time::getMillisecondCounter();
+
+        auto checker = makeChecker();
+        EXPECT_FALSE (checkNow (*checker));
+        EXPECT_LT (juce::Time::getMillisecondCounter() - start, 2000u);
+        EXPECT_EQ (server.requests().size(), before + 1);
+    }
+}
+
 TEST_F (CheckerFixture, ReadsTheCachedAnswerWhenConfiguredAndComparesItWithTheRunningVersion)
 {
     struct Case

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <thread>
 
 using tamsic::updates::Checker;
 using namespace testing_support;
@@ -170,8 +171,12 @@ TEST (CheckerInAnotherProcess, DISABLED_ReopensWhileLookupsHang)
     ASSERT_NE (setting.config, nullptr);
     ASSERT_NE (setting.endpoint, nullptr);
 
-    // An editor opened and closed five times, each time while its lookup gets no answer.
+    // A thread made and ended first, so that the baseline holds what a runtime starts along with
+    // the first one (the thread sanitizer's own thread).
+    std::thread ([] {}).join();
     const auto threadsBefore = threadNames().size();
+    // An editor opened and closed five times, each time while its lookup gets no answer.
+    RecordProperty ("threadsBefore", threadsBefore);
     constexpr int reopens = 5;
     for (int i = 1; i <= reopens; ++i)
     {
@@ -188,6 +193,7 @@ TEST (CheckerInAnotherProcess, DISABLED_ReopensWhileLookupsHang)
         // One thread per abandoned request: its lookup's.
         EXPECT_LE (threadNames().size(), threadsBefore + i) << threadNames().joinIntoString (", ");
     }
+    RecordProperty ("threadsAfterReopens", threadNames().size());
 
     // The next check is held by none of them.
     {
@@ -195,6 +201,7 @@ TEST (CheckerInAnotherProcess, DISABLED_ReopensWhileLookupsHang)
         checker->configure ("Wspl", "1.0.4", juce::String::fromUTF8 (setting.endpoint));
         const auto start = Clock::now();
         EXPECT_TRUE (checkNow (*checker));
+        RecordProperty ("checkMs", juce::roundToInt (secondsSince (start) * 1000.0));
         EXPECT_LT (secondsSince (start), 2.0);
         EXPECT_EQ (checker->info().latest, "1.1");
     }
