@@ -386,11 +386,13 @@ void WispelAudioProcessor::processChunk (float* left, float* right, int count, f
 
     const auto* r = right != nullptr ? right : left;
     auto* input = e.detectorInput.data();
-    for (int i = 0; i < count; ++i)
+    const auto feed = [&] (int from, int to, bool sides)
     {
-        const auto sides = (i < switchAt ? e.settings.stereoMode : e.stereoModeTarget) == 2;
-        input[i] = sides ? 0.5f * (left[i] - r[i]) : 0.5f * (left[i] + r[i]);
-    }
+        for (int i = from; i < to; ++i)
+            input[i] = sides ? 0.5f * (left[i] - r[i]) : 0.5f * (left[i] + r[i]);
+    };
+    feed (0, switchAt, e.settings.stereoMode == 2);
+    feed (switchAt, count, e.stereoModeTarget == 2);
 
     e.detector.processBlock (input, count);
     const auto startPhase = hopPhase;
