@@ -20,15 +20,17 @@ Stft::Stft()
     reset();
 }
 
-void Stft::reset() noexcept
+void Stft::reset (int hopPhase) noexcept
 {
+    // Each sample of the hop already taken moves from the ring's zeros into the fifo's.
+    hopPhase = std::clamp (hopPhase, 0, hopSize - 1);
     fifo.fill (0.0f);
     overlap.fill (0.0f);
     ring.fill (0.0f);
-    fifoCount = frameSize - hopSize;
+    fifoCount = frameSize - hopSize + hopPhase;
     readIndex = 0;
-    writeIndex = hopSize - 1;
-    available = hopSize - 1;
+    writeIndex = hopSize - 1 - hopPhase;
+    available = hopSize - 1 - hopPhase;
 }
 
 void Stft::process (float* samples, int count) noexcept

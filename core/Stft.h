@@ -28,7 +28,10 @@ public:
 
     Stft();
 
-    void reset() noexcept;
+    // Forgets everything. The next input sample lies hopPhase samples into the owner's hop, and
+    // frames fill where the owner's hops end, so a reset between them keeps the frames on that grid;
+    // the output stays the input delayed by `latency`.
+    void reset (int hopPhase = 0) noexcept;
     void process (float* samples, int count) noexcept;
 
     // Both stages of a stereo pair whose onFrame would scale each spectrum by the same real gain per

@@ -379,18 +379,29 @@ void WispelAudioProcessor::processChunk (float* left, float* right, int count, f
                                          float* removedRight) noexcept
 {
     auto& e = engine;
+    // A path fade reaching its bottom here switches the paths after that sample: the samples past
+    // it are detected and rendered along the new paths, wherever the host's blocks end.
+    const auto bottom = fadeBottomWithin (count);
+    const auto switchAt = juce::jmin (count, bottom + 1);
+
     const auto* r = right != nullptr ? right : left;
-    const auto sides = e.settings.stereoMode == 2;
     auto* input = e.detectorInput.data();
-    for (int i = 0; i < count; ++i)
-        input[i] = sides ? 0.5f * (left[i] - r[i]) : 0.5f * (left[i] + r[i]);
+    const auto feed = [&] (int from, int to, bool sides)
+    {
+        for (int i = from; i < to; ++i)
+            input[i] = sides ? 0.5f * (left[i] - r[i]) : 0.5f * (left[i] + r[i]);
+    };
+    feed (0, switchAt, e.settings.stereoMode == 2);
+    feed (switchAt, count, e.stereoModeTarget == 2);
 
     e.detector.processBlock (input, count);
+    const auto startPhase = hopPhase;
     hopPhase = (hopPhase + count) % hopSize;
     const auto frameDone = hopPhase == 0;
 
-    // Per-frame work runs once per detector hop, however the host splits its blocks.
-    if (frameDone)
+    // Per-frame work runs once per detector hop, however the host splits its blocks, before the
+    // hop's last sample is rendered and along the paths that sample takes.
+    const auto frameWork = [&]
     {
         const auto& f = e.detector.lastFrame;
         const auto gr = std::min (std::max (f.bandLevelDb - f.voicePeakDb - voiceFloorDb, 0.0f), f.reductionDb);
@@ -398,25 +409,59 @@ void WispelAudioProcessor::processChunk (float* left, float* right, int count, f
         if (!e.liveInUse)
             e.updateMask (gr);
         e.captureEvents();
-    }
-
-    renderStereoMode (left, right, count, removedLeft, removedRight);
-
-    // Should a value that is not finite ever reach the rendering, it plays as silence and does not
-    // stay in the masks, the reductions or the filters.
-    if (!allFinite (left, count) || (right != nullptr && !allFinite (right, count)))
+    };
+    const auto renderPart = [&] (int from, int n)
     {
-        e.clearRenderState();
-        for (auto* samples : {left, right, removedLeft, removedRight})
-            if (samples != nullptr)
-                std::fill (samples, samples + count, 0.0f);
+        const auto at = [from] (float* samples) { return samples != nullptr ? samples + from : nullptr; };
+        renderStereoMode (at (left), at (right), n, at (removedLeft), at (removedRight));
+
+        // Should a value that is not finite ever reach the rendering, it plays as silence and does
+        // not stay in the masks, the reductions or the filters.
+        if (!allFinite (left + from, n) || (right != nullptr && !allFinite (right + from, n)))
+        {
+            e.clearRenderState ((startPhase + from + n) % hopSize);
+            for (auto* samples : {left, right, removedLeft, removedRight})
+                if (samples != nullptr)
+                    std::fill (samples + from, samples + from + n, 0.0f);
+        }
+        applyFade (at (left), at (right), n, (startPhase + from + n) % hopSize);
+    };
+
+    if (frameDone && switchAt == count)
+        frameWork();
+    renderPart (0, switchAt);
+    if (switchAt < count)
+    {
+        if (frameDone)
+            frameWork();
+        renderPart (switchAt, count - switchAt);
     }
-    applyFade (left, right, count);
 
     // The Live gain follows the frame from the next hop on; a hop split by a block edge renders
     // with the same gain throughout.
     if (frameDone)
         e.advanceLiveReduction();
+}
+
+float WispelAudioProcessor::pathFadeStep() const noexcept
+{
+    return (float)(1.0 / (pathFadeSeconds * sampleRate));
+}
+
+int WispelAudioProcessor::fadeBottomWithin (int count) const noexcept
+{
+    // The fade-out's own arithmetic, sample by sample.
+    if (engine.fadeState != 1)
+        return count;
+    const auto step = pathFadeStep();
+    auto gain = engine.fadeGain;
+    for (int i = 0; i < count; ++i)
+    {
+        gain -= step;
+        if (gain <= 0.0f)
+            return i;
+    }
+    return count;
 }
 
 void WispelAudioProcessor::renderStereoMode (float* left, float* right, int count, float* removedLeft,
@@ -484,7 +529,7 @@ void WispelAudioProcessor::renderStereoMode (float* left, float* right, int coun
     }
 }
 
-void WispelAudioProcessor::applyFade (float* left, float* right, int count) noexcept
+void WispelAudioProcessor::applyFade (float* left, float* right, int count, int endPhase) noexcept
 {
     auto& e = engine;
     auto* gains = fadeGains.data() + fadeCursor;
@@ -495,7 +540,7 @@ void WispelAudioProcessor::applyFade (float* left, float* right, int count) noex
         return;
     }
 
-    const auto step = (float)(1.0 / (pathFadeSeconds * sampleRate));
+    const auto step = pathFadeStep();
     for (int i = 0; i < count; ++i)
     {
         if (e.fadeState == 1)
@@ -519,7 +564,7 @@ void WispelAudioProcessor::applyFade (float* left, float* right, int count) noex
                 e.stereoModeInUse = e.settings.stereoMode = e.stereoModeTarget;
                 listenInUse = listenTarget;
                 if (pathsChange)
-                    e.resetPaths();
+                    e.resetPaths (endPhase);
                 e.fadeState = 2;
                 fadeBottom = fadeCursor - count + i;
             }

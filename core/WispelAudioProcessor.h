@@ -153,7 +153,12 @@ private:
                        int listen, bool dryIsPrecise) noexcept;
     void processChunk (float* left, float* right, int count, float* removedLeft, float* removedRight) noexcept;
     void renderStereoMode (float* left, float* right, int count, float* removedLeft, float* removedRight) noexcept;
-    void applyFade (float* left, float* right, int count) noexcept;
+    // endPhase: where in the detector's hop the sample after these lies. The bottom of a fade-out
+    // comes only at the last of them (processChunk splits its chunk there).
+    void applyFade (float* left, float* right, int count, int endPhase) noexcept;
+    float pathFadeStep() const noexcept;
+    // The sample of the next count at which the fade-out reaches its bottom; count when it does not.
+    int fadeBottomWithin (int count) const noexcept;
     void outputStage (juce::AudioBuffer<float>& buffer, int start, int numSamples, int numChannels, int listen,
                       bool dryIsPrecise) noexcept;
     void outputRun (juce::AudioBuffer<float>& buffer, int start, int from, int count, int numChannels, int listen,

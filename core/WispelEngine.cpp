@@ -111,10 +111,11 @@ void WispelEngine::clearState() noexcept
     fadeGain = 1.0f;
 }
 
-void WispelEngine::resetPaths() noexcept
+void WispelEngine::resetPaths (int hopPhase) noexcept
 {
+    static_assert (Stft::hopSize == DetectorChain::hopSize);
     for (auto& stage : stages)
-        stage.reset();
+        stage.reset (hopPhase);
     stageTail.fill (0.0f);
     for (int ch = 0; ch < maxChannels; ++ch)
     {
@@ -123,9 +124,9 @@ void WispelEngine::resetPaths() noexcept
     }
 }
 
-void WispelEngine::clearRenderState() noexcept
+void WispelEngine::clearRenderState (int hopPhase) noexcept
 {
-    resetPaths();
+    resetPaths (hopPhase);
     targetMask.fill (1.0f);
     smoothedMask.fill (1.0f);
     gainReductionDb = liveReductionDb = 0.0f;
@@ -157,7 +158,11 @@ void WispelEngine::updateMask (float gr) noexcept
         auto& s = smoothedMask[(size_t)k];
         const auto t = targetMask[(size_t)k];
         const auto c = s > t ? attackCoef : releaseCoef;
-        s = c * s + (1.0f - c) * t;
+        // In float the steps stall short of the target, the further the nearer c is to 1, and a
+        // mask that never gets back to ones never skips the transforms again: a step that brings a
+        // bin no closer ends it at the target.
+        const auto next = c * s + (1.0f - c) * t;
+        s = std::abs (t - next) < std::abs (t - s) ? next : t;
     }
 }
 

@@ -75,11 +75,16 @@ public:
     float limitCutoff (float hz) const noexcept;
 
     // Clears both Fourier stages and every Live filter state; masks, reductions and detector stay.
-    void resetPaths() noexcept;
+    // hopPhase is how far into the detector's hop the next sample lies: the stages' frames stay on
+    // the hops, where the mask changes, whatever sample the reset falls on.
+    void resetPaths (int hopPhase) noexcept;
 
     // After a value that is not finite reached the rendering: clears the paths, the masks and the
     // reductions, so that it cannot stay in any recursion. The detector and the path switch stay.
-    void clearRenderState() noexcept;
+    void clearRenderState (int hopPhase) noexcept;
+
+    // Every bin of the smoothed mask exactly 1: the frames then skip the transforms.
+    bool maskIsOnes() const noexcept;
 
     // Once per chunk after gainReductionDb is set: follows the detector's events in progress and
     // pending with the capture records and publishes a newly recorded event.
@@ -133,7 +138,6 @@ private:
 
     // Whether each channel's cut follows its own band level, so the channels' masks differ.
     bool cutsPerChannel() const noexcept;
-    bool maskIsOnes() const noexcept;
     void applyMask (float* spectrum) noexcept;
     void buildSplit (float gain) noexcept;
     void buildSmooth (float gr) noexcept;

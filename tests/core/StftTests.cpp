@@ -83,14 +83,26 @@ TEST (Stft, FrameCallbackShapesTheOutputAndResetForgetsThePast)
     for (size_t i = Stft::latency + Stft::frameSize; i < signal.size(); ++i)
         ASSERT_NEAR (signal[i], 0.5f * input[i - Stft::latency], 1.0e-5f);
 
-    // After a reset nothing of the earlier signal leaks out and the delay starts over.
-    stft.reset();
-    stft.onFrame = nullptr;
-    std::vector<float> impulse (400, 0.0f);
-    impulse[0] = 1.0f;
-    stft.process (impulse.data(), (int)impulse.size());
-    for (size_t i = 0; i < impulse.size(); ++i)
-        ASSERT_NEAR (impulse[i], i == Stft::latency ? 1.0f : 0.0f, 1.0e-6f) << "sample " << i;
+    // After a reset nothing of the earlier signal leaks out and the delay starts over, also when
+    // it falls inside a hop: the next frame then fills where that hop ends.
+    for (const auto hopPhase : {0, 1, 20, Stft::hopSize - 1})
+    {
+        SCOPED_TRACE (hopPhase);
+        stft.process (signal.data(), 100);
+        stft.reset (hopPhase);
+        std::vector<int> frameEnds;
+        int taken = 0;
+        stft.onFrame = [&] (float*) { frameEnds.push_back (taken); };
+        std::vector<float> impulse (400, 0.0f);
+        impulse[0] = 1.0f;
+        for (; taken < (int)impulse.size(); ++taken)
+            stft.process (impulse.data() + taken, 1);
+        ASSERT_FALSE (frameEnds.empty());
+        EXPECT_EQ (frameEnds[0], Stft::hopSize - 1 - hopPhase);
+        stft.onFrame = nullptr;
+        for (size_t i = 0; i < impulse.size(); ++i)
+            ASSERT_NEAR (impulse[i], i == Stft::latency ? 1.0f : 0.0f, 1.0e-6f) << "sample " << i;
+    }
 }
 
 TEST (Stft, PairThroughOneTransformGivesEachStageWhatItsOwnFramesWould)

@@ -13,6 +13,7 @@ namespace
 {
 constexpr double fs = 48000.0;
 constexpr int latency = WispelAudioProcessor::preciseLatency;
+constexpr int hopSize = wispel::engine::WispelEngine::chunkSize;
 
 struct Stereo
 {
@@ -224,6 +225,116 @@ TEST (WispelAudioProcessor, OutputDoesNotDependOnTheHostBlockSize)
             EXPECT_LT (maxDifference (out.left, expected.left), 1.0e-4f);
             EXPECT_LT (maxDifference (out.right, expected.right), 1.0e-4f);
         }
+    }
+}
+
+TEST (WispelAudioProcessor, OutputAfterAPathSwitchDoesNotDependOnTheHostBlockSize)
+{
+    // A host cuts its blocks where automation moves, so every change reaches the processor at the
+    // same sample; the fades, resets and transforms must start there too, not at a block's start.
+    struct Change
+    {
+        int sample;
+        const char* id;
+        float value;
+    };
+    struct Case
+    {
+        const char* name;
+        Settings settings;
+        std::vector<Change> changes;
+    };
+    const Case cases[] = {
+        {"Precise to Live", {}, {{24000, "latencyMode", 1.0f}}},
+        {"Live to Precise", {{"latencyMode", 1.0f}}, {{24000, "latencyMode", 0.0f}}},
+        {"Live Surgical to Smooth", {{"latencyMode", 1.0f}}, {{24000, "style", 0.0f}}},
+        {"Live Smooth to Split", {{"latencyMode", 1.0f}, {"style", 0.0f}}, {{24000, "style", 1.0f}}},
+        {"Stereo to Mid Focus", {}, {{24000, "stereoMode", 1.0f}}},
+        {"Live Mid Focus to Sides", {{"latencyMode", 1.0f}, {"stereoMode", 1.0f}}, {{24000, "stereoMode", 2.0f}}},
+        {"listen Band", {}, {{24000, "listen", 1.0f}}},
+        {"bypass", {}, {{24000, "bypass", 1.0f}}},
+        {"several",
+         {},
+         {{14401, "latencyMode", 1.0f},
+          {28817, "latencyMode", 0.0f},
+          {43203, "stereoMode", 2.0f},
+          {57619, "latencyMode", 1.0f},
+          {62011, "style", 0.0f}}},
+    };
+
+    const auto in = voiceWithEsses (1.5);
+    // Blocks of blockSize, or of random sizes up to 512 when it is 0, cut where a change falls.
+    const auto run = [&] (const Case& c, int blockSize)
+    {
+        auto p = makeProcessor (c.settings);
+        juce::Random random (7);
+        juce::MidiBuffer midi;
+        Stereo out = in;
+        auto next = c.changes.begin();
+        for (int pos = 0; pos < (int)in.size();)
+        {
+            for (; next != c.changes.end() && next->sample == pos; ++next)
+                setParameter (*p, next->id, next->value);
+            auto n = std::min (blockSize > 0 ? blockSize : 1 + random.nextInt (512), (int)in.size() - pos);
+            if (next != c.changes.end())
+                n = std::min (n, next->sample - pos);
+            float* channels[] = {out.left.data() + pos, out.right.data() + pos};
+            juce::AudioBuffer<float> buffer (channels, 2, n);
+            p->processBlock (buffer, midi);
+            pos += n;
+        }
+        EXPECT_GT (p->engine.detector.eventCount, 2); // the esses were cut
+        return out;
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto expected = run (c, 1);
+        for (const auto blockSize : {7, 192, 0})
+        {
+            SCOPED_TRACE (blockSize);
+            const auto out = run (c, blockSize);
+            EXPECT_LE (maxDifference (out.left, expected.left), 1.0e-6f);
+            EXPECT_LE (maxDifference (out.right, expected.right), 1.0e-6f);
+        }
+    }
+}
+
+TEST (WispelAudioProcessor, PreciseMaskGetsBackToOnesAfterTheEssesWithoutAStep)
+{
+    // Ones again, the frames skip the transforms; the release must get there in float, and the
+    // last step there must not show in the output. The longest release stalls furthest from 1.
+    constexpr double essSeconds = 3.0;
+    const auto in = voice (essSeconds + 10.0, wispel::test::regularBursts (essSeconds));
+    const auto input = delayed (in.left, latency);
+    const Settings cases[] = {{{"style", 2.0f}}, {{"style", 1.0f}, {"speed", -100.0f}}, {{"style", 0.0f}}};
+    for (const auto& settings : cases)
+    {
+        SCOPED_TRACE (testing::Message() << styles[(int)settings[0].second]
+                                         << (settings.size() > 1 ? ", slowest" : ""));
+        auto p = makeProcessor (settings, hopSize);
+        juce::MidiBuffer midi;
+        Stereo out = in;
+        // The end of the block in which the mask last became ones.
+        std::optional<size_t> ones;
+        for (size_t pos = 0; pos < in.size(); pos += hopSize)
+        {
+            float* channels[] = {out.left.data() + pos, out.right.data() + pos};
+            juce::AudioBuffer<float> buffer (channels, 2, hopSize);
+            p->processBlock (buffer, midi);
+            if (!p->engine.maskIsOnes())
+                ones.reset();
+            else if (!ones)
+                ones = pos + hopSize;
+        }
+        ASSERT_GT (p->engine.detector.eventCount, 5);
+        ASSERT_TRUE (ones.has_value());
+        EXPECT_LT (*ones, (size_t)(essSeconds * fs));
+        // From the frames before the mask reached ones to the end: the delayed input.
+        EXPECT_LE (maxDifference (slice (out.left, *ones - 2 * hopSize, in.size()),
+                                  slice (input, *ones - 2 * hopSize, in.size())),
+                   1.0e-6f);
     }
 }
 

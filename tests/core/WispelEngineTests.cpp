@@ -477,7 +477,7 @@ TEST (WispelEngine, RenderingAllocatesNothingAndTakesNoMutexOnEveryPath)
                 engine.renderPath (left.data() + pos, chunk, 0, removed.data() + pos);
                 engine.renderPath (right.data() + pos, chunk, 1, nullptr);
             }
-            engine.resetPaths();
+            engine.resetPaths (0);
             EXPECT_EQ (guard.allocations(), 0) << "style " << style << " live " << live;
             EXPECT_EQ (guard.locks(), 0) << "style " << style << " live " << live;
             EXPECT_GT (engine.detector.eventCount, 0);
