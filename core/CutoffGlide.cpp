@@ -1,0 +1,112 @@
+#include "core/CutoffGlide.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cmath>
+
+namespace wispel::engine
+{
+namespace
+{
+    constexpr double stepSeconds = 1.0 / 3000.0;
+
+    float gainOf (double hz, double sampleRate) noexcept
+    {
+        return (float)std::tan (juce::MathConstants<double>::pi * hz / sampleRate);
+    }
+
+    float hOf (float g, float r2) noexcept
+    {
+        return (float)(1.0 / (1.0 + r2 * g + g * g));
+    }
+} // namespace
+
+CutoffGlide::Edge CutoffGlide::tuned (float hz, double sampleRate) noexcept
+{
+    const auto g = gainOf (hz, sampleRate);
+    const auto r2 = (float)std::sqrt (2.0);
+    return {g, r2, hOf (g, r2)};
+}
+
+void CutoffGlide::prepare (double sampleRate) noexcept
+{
+    rate = sampleRate;
+    stepLength = std::max (1, (int)std::lround (stepSeconds * sampleRate));
+    targetHz = -1.0f;
+    gliding = false;
+    jumpNext = true;
+}
+
+void CutoffGlide::reset() noexcept
+{
+    jumpNext = true;
+    if (targetHz > 0.0f)
+        jump();
+}
+
+void CutoffGlide::setTarget (float hz) noexcept
+{
+    if (hz == targetHz)
+        return;
+    targetHz = hz;
+    targetLog = std::log2 ((double)hz);
+    if (jumpNext)
+    {
+        jump();
+        return;
+    }
+
+    stepsSinceChange = 0;
+    settled = false;
+    if (!gliding)
+    {
+        // Both means start out holding the cutoff in use.
+        first.fill (position);
+        second.fill (position);
+        firstSum = secondSum = meanSteps * position;
+        gFrom = current.g;
+        phase = 0;
+        gliding = true;
+    }
+}
+
+void CutoffGlide::jump() noexcept
+{
+    current = tuned (targetHz, rate);
+    position = targetLog;
+    gliding = settled = false;
+}
+
+void CutoffGlide::glide() noexcept
+{
+    if (phase == 0)
+    {
+        const auto i = (size_t)slot;
+        firstSum += targetLog - first[i];
+        first[i] = targetLog;
+        const auto mean = firstSum / meanSteps;
+        secondSum += mean - second[i];
+        second[i] = mean;
+        slot = (slot + 1) % meanSteps;
+        position = secondSum / meanSteps;
+
+        // Both means hold nothing but the target from this step on.
+        settled = ++stepsSinceChange >= 2 * meanSteps - 1;
+        gTo = settled ? tuned (targetHz, rate).g : gainOf (std::exp2 (position), rate);
+    }
+
+    if (++phase < stepLength)
+    {
+        const auto g = gFrom + (gTo - gFrom) * ((float)phase / (float)stepLength);
+        current = {g, current.r2, hOf (g, current.r2)};
+        return;
+    }
+
+    phase = 0;
+    gFrom = gTo;
+    if (settled)
+        jump();
+    else
+        current = {gTo, current.r2, hOf (gTo, current.r2)};
+}
+} // namespace wispel::engine
