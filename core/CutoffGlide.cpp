@@ -63,7 +63,8 @@ void CutoffGlide::setTarget (float hz) noexcept
         // Both means start out holding the cutoff in use.
         first.fill (position);
         second.fill (position);
-        firstSum = secondSum = meanSteps * position;
+        firstSum = firstSteps * position;
+        secondSum = secondSteps * position;
         gFrom = current.g;
         phase = 0;
         gliding = true;
@@ -81,17 +82,17 @@ void CutoffGlide::glide() noexcept
 {
     if (phase == 0)
     {
-        const auto i = (size_t)slot;
-        firstSum += targetLog - first[i];
-        first[i] = targetLog;
-        const auto mean = firstSum / meanSteps;
-        secondSum += mean - second[i];
-        second[i] = mean;
-        slot = (slot + 1) % meanSteps;
-        position = secondSum / meanSteps;
+        firstSum += targetLog - first[(size_t)firstSlot];
+        first[(size_t)firstSlot] = targetLog;
+        firstSlot = (firstSlot + 1) % firstSteps;
+        const auto mean = firstSum / firstSteps;
+        secondSum += mean - second[(size_t)secondSlot];
+        second[(size_t)secondSlot] = mean;
+        secondSlot = (secondSlot + 1) % secondSteps;
+        position = secondSum / secondSteps;
 
         // Both means hold nothing but the target from this step on.
-        settled = ++stepsSinceChange >= 2 * meanSteps - 1;
+        settled = ++stepsSinceChange >= firstSteps + secondSteps - 1;
         gTo = settled ? tuned (targetHz, rate).g : gainOf (std::exp2 (position), rate);
     }
 

@@ -8,10 +8,11 @@ namespace wispel::engine
 {
 // One edge of a Linkwitz-Riley filter whose cutoff glides to each new value instead of jumping, as
 // a host's stepped automation or a quick drag of a band edge would have it. The cutoff's logarithm
-// goes through two running means taken every step, a third of a millisecond, so a glide starts and
-// ends gently, lasts about 20 ms and follows a new value from wherever it is; between steps the
-// coefficients move on linearly, so they change a little every sample instead of in steps. Where
-// the cutoff holds still, they are exactly those JUCE's filter tunes to it. Allocates nothing.
+// goes through two running means, of 15 and 5 ms, taken every step of a third of a millisecond: a
+// glide starts and ends gently, lasts 20 ms, holds its top speed for a while (which keeps that
+// speed low) and follows a new value from wherever it is. Between steps the coefficients move on
+// linearly, so they change a little every sample instead of in steps. Where the cutoff holds
+// still, they are exactly those JUCE's filter tunes to it. Allocates nothing.
 class CutoffGlide
 {
 public:
@@ -39,7 +40,8 @@ public:
     }
 
 private:
-    static constexpr int meanSteps = 30;
+    // The two means' lengths in steps.
+    static constexpr int firstSteps = 45, secondSteps = 15;
 
     void jump() noexcept;
     void glide() noexcept;
@@ -50,9 +52,10 @@ private:
     double targetLog = 0.0, position = 0.0; // log2 of the target and of the cutoff at the last step
     Edge current{0.0f, 0.0f, 0.0f};
     bool gliding = false, jumpNext = true, settled = false;
-    int phase = 0, stepsSinceChange = 0, slot = 0;
+    int phase = 0, stepsSinceChange = 0, firstSlot = 0, secondSlot = 0;
     float gFrom = 0.0f, gTo = 0.0f;
-    std::array<double, meanSteps> first{}, second{};
+    std::array<double, firstSteps> first{};
+    std::array<double, secondSteps> second{};
     double firstSum = 0.0, secondSum = 0.0;
 };
 } // namespace wispel::engine

@@ -246,8 +246,7 @@ TEST (ProcessorListening, BandEdgeMovesGlideWithoutClicks)
     // A 3 kHz sine at -6 dBFS, which nothing cuts, while the band's low edge crosses it: jumping
     // between 4500 and 2500 Hz every 100 ms, as stepped automation or a quick drag does, and swept
     // between them in 10 ms steps. The edges' filters change the sine's phase and level only; what
-    // a notch at 3 kHz (Q 3, run forwards and backwards) leaves is what the moves added. Its worst
-    // 1 ms, relative to the sine.
+    // a notch at 3 kHz (Q 3, run forwards and backwards) leaves is what the moves added.
     constexpr double seconds = 1.3, sineHz = 3000.0, notchQ = 3.0;
     constexpr size_t window = (size_t)(0.001 * fs);
     constexpr float loHz = 2500.0f, hiHz = 4500.0f;
@@ -308,14 +307,17 @@ TEST (ProcessorListening, BandEdgeMovesGlideWithoutClicks)
             const auto processor = prepared (path.live, path.style);
             auto& p = *processor;
             setParameter (p, "listen", path.listen);
-            const auto residue =
-                notched (process (p, in, [&] (size_t pos) { setParameter (p, "bandLo", move.loHzAt (pos)); }));
+            const auto out = process (p, in, [&] (size_t pos) { setParameter (p, "bandLo", move.loHzAt (pos)); });
+            const auto residue = notched (out);
+            auto sine = out;
+            for (size_t i = 0; i < sine.size(); ++i)
+                sine[i] -= residue[i];
 
-            // Past the sine's onset, and short of the notch's backward start.
+            // Past the sine's onset, and short of the notch's backward start; relative to the sine
+            // in the same window, as the listen filters change its level.
             double worst = -300.0;
-            const auto sinePower = 0.5 * 0.5 / 2.0;
             for (auto w = (size_t)(0.1 * fs); w + window < residue.size() - (size_t)(0.05 * fs); w += window)
-                worst = std::max (worst, db (energy (residue, w, w + window) / (double)window / sinePower));
+                worst = std::max (worst, db (energy (residue, w, w + window) / energy (sine, w, w + window)));
             EXPECT_LT (worst, move.worstDb);
         }
 }
