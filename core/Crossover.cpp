@@ -1,5 +1,6 @@
 #include "core/Crossover.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 
@@ -40,12 +41,20 @@ void Crossover::process (float* samples, int count, float bandGain, float* remov
         return;
     }
 
-    for (int i = 0; i < count; ++i)
+    std::array<Scalar::Edge, glideRun> loRun, hiRun;
+    for (int done = 0; done < count;)
     {
-        const auto& loEdge = lo.next();
-        samples[i] = Scalar::process (samples[i], bandGain, r, states, loEdge, hi.next());
-        if (removed != nullptr)
-            removed[i] = r;
+        const auto n = std::min (count - done, glideRun);
+        lo.fill (loRun.data(), n);
+        hi.fill (hiRun.data(), n);
+        for (int i = 0; i < n; ++i)
+        {
+            const auto at = done + i;
+            samples[at] = Scalar::process (samples[at], bandGain, r, states, loRun[(size_t)i], hiRun[(size_t)i]);
+            if (removed != nullptr)
+                removed[at] = r;
+        }
+        done += n;
     }
 }
 
@@ -113,12 +122,17 @@ void Crossover::processPair (Crossover& left, Crossover& right, float* leftSampl
     }
     else
     {
-        for (int i = 0; i < count; ++i)
+        std::array<std::array<Scalar::Edge, glideRun>, 4> runs;
+        for (int done = 0; done < count;)
         {
-            const auto& leftLo = left.lo.next();
-            const auto lo = edge (leftLo, right.lo.next());
-            const auto& leftHi = left.hi.next();
-            processSample (i, lo, edge (leftHi, right.hi.next()));
+            const auto n = std::min (count - done, glideRun);
+            left.lo.fill (runs[0].data(), n);
+            right.lo.fill (runs[1].data(), n);
+            left.hi.fill (runs[2].data(), n);
+            right.hi.fill (runs[3].data(), n);
+            for (size_t i = 0; i < (size_t)n; ++i)
+                processSample (done + (int)i, edge (runs[0][i], runs[1][i]), edge (runs[2][i], runs[3][i]));
+            done += n;
         }
     }
 

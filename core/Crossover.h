@@ -71,6 +71,9 @@ private:
     };
     using Scalar = Filters<float>;
 
+    // Gliding edges' coefficients are worked out this many samples at a time.
+    static constexpr int glideRun = 48;
+
     bool isStill() const noexcept { return lo.isStill() && hi.isStill(); }
 
     CutoffGlide lo, hi;

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace wispel::engine
@@ -32,6 +33,7 @@ void CutoffGlide::prepare (double sampleRate) noexcept
 {
     rate = sampleRate;
     stepLength = std::max (1, (int)std::lround (stepSeconds * sampleRate));
+    stepScale = 1.0f / (float)stepLength;
     targetHz = -1.0f;
     gliding = false;
     jumpNext = true;
@@ -66,6 +68,7 @@ void CutoffGlide::setTarget (float hz) noexcept
         firstSum = firstSteps * position;
         secondSum = secondSteps * position;
         gFrom = current.g;
+        hFrom = current.h;
         phase = 0;
         gliding = true;
     }
@@ -78,36 +81,53 @@ void CutoffGlide::jump() noexcept
     gliding = settled = false;
 }
 
-void CutoffGlide::glide() noexcept
+void CutoffGlide::fill (Edge* edges, int count) noexcept
 {
-    if (phase == 0)
+    jumpNext = false;
+    int done = 0;
+    while (done < count && gliding)
     {
-        firstSum += targetLog - first[(size_t)firstSlot];
-        first[(size_t)firstSlot] = targetLog;
-        firstSlot = (firstSlot + 1) % firstSteps;
-        const auto mean = firstSum / firstSteps;
-        secondSum += mean - second[(size_t)secondSlot];
-        second[(size_t)secondSlot] = mean;
-        secondSlot = (secondSlot + 1) % secondSteps;
-        position = secondSum / secondSteps;
-
-        // Both means hold nothing but the target from this step on.
-        settled = ++stepsSinceChange >= firstSteps + secondSteps - 1;
-        gTo = settled ? tuned (targetHz, rate).g : gainOf (std::exp2 (position), rate);
+        if (phase == 0)
+            step();
+        // Both coefficients linearly to the step's end: h so stays within a few parts in a million
+        // of its value for g, without a division per sample.
+        const auto n = std::min (count - done, stepLength - phase);
+        const auto r2 = current.r2;
+        for (int i = 1; i <= n; ++i)
+        {
+            const auto t = (float)(phase + i) * stepScale;
+            edges[done + i - 1] = {gFrom + (gTo - gFrom) * t, r2, hFrom + (hTo - hFrom) * t};
+        }
+        done += n;
+        phase += n;
+        current = edges[done - 1];
+        if (phase == stepLength)
+        {
+            phase = 0;
+            gFrom = gTo;
+            hFrom = hTo;
+            if (settled)
+                jump();
+        }
     }
+    std::fill (edges + done, edges + count, current);
+}
 
-    if (++phase < stepLength)
-    {
-        const auto g = gFrom + (gTo - gFrom) * ((float)phase / (float)stepLength);
-        current = {g, current.r2, hOf (g, current.r2)};
-        return;
-    }
+void CutoffGlide::step() noexcept
+{
+    firstSum += targetLog - first[(size_t)firstSlot];
+    first[(size_t)firstSlot] = targetLog;
+    firstSlot = (firstSlot + 1) % firstSteps;
+    const auto mean = firstSum / firstSteps;
+    secondSum += mean - second[(size_t)secondSlot];
+    second[(size_t)secondSlot] = mean;
+    secondSlot = (secondSlot + 1) % secondSteps;
+    position = secondSum / secondSteps;
 
-    phase = 0;
-    gFrom = gTo;
-    if (settled)
-        jump();
-    else
-        current = {gTo, current.r2, hOf (gTo, current.r2)};
+    // Both means hold nothing but the target from this step on.
+    settled = ++stepsSinceChange >= firstSteps + secondSteps - 1;
+    const auto end = settled ? tuned (targetHz, rate) : Edge{gainOf (std::exp2 (position), rate), current.r2, 0.0f};
+    gTo = end.g;
+    hTo = settled ? end.h : hOf (gTo, current.r2);
 }
 } // namespace wispel::engine

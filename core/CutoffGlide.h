@@ -30,12 +30,12 @@ public:
     bool isStill() const noexcept { return !gliding; }
     // The coefficients in use.
     const Edge& edge() const noexcept { return current; }
-    // The next sample's coefficients: moves a glide on by one sample.
+    // The coefficients of the next count samples, which a glide moves on past.
+    void fill (Edge* edges, int count) noexcept;
+    // The next sample's coefficients.
     const Edge& next() noexcept
     {
-        jumpNext = false;
-        if (gliding)
-            glide();
+        fill (&current, 1);
         return current;
     }
 
@@ -44,16 +44,17 @@ private:
     static constexpr int firstSteps = 45, secondSteps = 15;
 
     void jump() noexcept;
-    void glide() noexcept;
+    void step() noexcept;
 
     double rate = 48000.0;
     int stepLength = 16;
+    float stepScale = 1.0f / 16.0f;
     float targetHz = -1.0f;
     double targetLog = 0.0, position = 0.0; // log2 of the target and of the cutoff at the last step
     Edge current{0.0f, 0.0f, 0.0f};
     bool gliding = false, jumpNext = true, settled = false;
     int phase = 0, stepsSinceChange = 0, firstSlot = 0, secondSlot = 0;
-    float gFrom = 0.0f, gTo = 0.0f;
+    float gFrom = 0.0f, gTo = 0.0f, hFrom = 0.0f, hTo = 0.0f;
     std::array<double, firstSteps> first{};
     std::array<double, secondSteps> second{};
     double firstSum = 0.0, secondSum = 0.0;

@@ -34,11 +34,8 @@ void ListenFilters::startRun (int count) noexcept
         hiRun[0] = hi.next();
         return;
     }
-    for (size_t i = 0; i < (size_t)runLength; ++i)
-    {
-        loRun[i] = lo.next();
-        hiRun[i] = hi.next();
-    }
+    lo.fill (loRun.data(), runLength);
+    hi.fill (hiRun.data(), runLength);
 }
 
 template <typename Sample>
