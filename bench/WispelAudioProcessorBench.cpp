@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 // The whole processBlock per stereo sample frame at 48 kHz in 64-sample host blocks, on a voice-like
 // signal with esses so the reduction, the masks and the event publication all run.
 namespace
@@ -23,7 +25,8 @@ void setParameter (WispelAudioProcessor& p, const char* id, float value)
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
-void processorBlock (benchmark::State& state, int style, bool live, bool bypassed)
+// edgeDragged: the band's low edge moves on every block, as while a host plays automation of it.
+void processorBlock (benchmark::State& state, int style, bool live, bool bypassed, bool edgeDragged = false)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     const auto signal = wispel::bench::voiceWithBursts (fs, 0.3);
@@ -43,6 +46,12 @@ void processorBlock (benchmark::State& state, int style, bool live, bool bypasse
             pos = 0;
         for (int ch = 0; ch < 2; ++ch)
             buffer.copyFrom (ch, 0, signal.data() + pos, blockSize);
+        if (edgeDragged)
+        {
+            // Between 2.5 and 4.5 kHz and back once a second.
+            const auto phase = std::fmod ((double)pos / fs, 1.0);
+            setParameter (processor, "bandLo", (float)(2500.0 + 4000.0 * std::min (phase, 1.0 - phase)));
+        }
         processor.processBlock (buffer, midi);
         pos += blockSize;
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
@@ -61,6 +70,7 @@ BENCHMARK_CAPTURE (processorBlock, PreciseSplit, split, false, false);
 BENCHMARK_CAPTURE (processorBlock, LiveSmooth, smooth, true, false);
 BENCHMARK_CAPTURE (processorBlock, LiveSplit, split, true, false);
 BENCHMARK_CAPTURE (processorBlock, LiveSurgical, surgical, true, false);
+BENCHMARK_CAPTURE (processorBlock, LiveSplitEdgeDragged, split, true, false, true);
 // The default Precise Surgical instance with the host's bypass on.
 BENCHMARK_CAPTURE (processorBlock, PreciseSurgicalBypassed, surgical, false, true);
 

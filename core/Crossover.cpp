@@ -1,46 +1,60 @@
 #include "core/Crossover.h"
 
-#include <cmath>
+#include <algorithm>
+#include <cstddef>
+#include <utility>
 
 namespace wispel::engine
 {
 void Crossover::prepare (double sampleRate) noexcept
 {
-    rate = sampleRate;
-    lo.cutoffHz = hi.cutoffHz = -1.0f; // retune at the next setCutoffs
-    reset();
+    lo.prepare (sampleRate);
+    hi.prepare (sampleRate);
+    states = {};
 }
 
 void Crossover::reset() noexcept
 {
     states = {};
+    lo.reset();
+    hi.reset();
 }
 
 void Crossover::setCutoffs (float loHz, float hiHz) noexcept
 {
-    if (loHz != lo.cutoffHz)
-        lo.tune (loHz, rate);
-    if (hiHz != hi.cutoffHz)
-        hi.tune (hiHz, rate);
-}
-
-void Crossover::Tuning::tune (float hz, double sampleRate) noexcept
-{
-    // As juce::dsp::LinkwitzRileyFilter computes them, types included.
-    cutoffHz = hz;
-    const auto g = (float)std::tan (juce::MathConstants<double>::pi * hz / sampleRate);
-    const auto r2 = (float)std::sqrt (2.0);
-    edge = {g, r2, (float)(1.0 / (1.0 + r2 * g + g * g))};
+    lo.setTarget (loHz);
+    hi.setTarget (hiHz);
 }
 
 void Crossover::process (float* samples, int count, float bandGain, float* removed) noexcept
 {
     float r = 0.0f;
-    for (int i = 0; i < count; ++i)
+    if (isStill())
     {
-        samples[i] = Scalar::process (samples[i], bandGain, r, states, lo.edge, hi.edge);
-        if (removed != nullptr)
-            removed[i] = r;
+        const auto loEdge = lo.next(), hiEdge = hi.next();
+        for (int i = 0; i < count; ++i)
+        {
+            samples[i] = Scalar::process (samples[i], bandGain, r, states, loEdge, hiEdge);
+            if (removed != nullptr)
+                removed[i] = r;
+        }
+        return;
+    }
+
+    std::array<Scalar::Edge, glideRun> loRun, hiRun;
+    for (int done = 0; done < count;)
+    {
+        const auto n = std::min (count - done, glideRun);
+        lo.fill (loRun.data(), n);
+        hi.fill (hiRun.data(), n);
+        for (int i = 0; i < n; ++i)
+        {
+            const auto at = done + i;
+            samples[at] = Scalar::process (samples[at], bandGain, r, states, loRun[(size_t)i], hiRun[(size_t)i]);
+            if (removed != nullptr)
+                removed[at] = r;
+        }
+        done += n;
     }
 }
 
@@ -59,7 +73,6 @@ void Crossover::processPair (Crossover& left, Crossover& right, float* leftSampl
     const auto edge = [] (const Scalar::Edge& l, const Scalar::Edge& r) {
         return Lanes::Edge{Quad{l.g, r.g, l.g, r.g}, Quad{l.r2, r.r2, l.r2, r.r2}, Quad{l.h, r.h, l.h, r.h}};
     };
-    const auto lo = edge (left.lo.edge, right.lo.edge), hi = edge (left.hi.edge, right.hi.edge);
 
     // The sections of each step in lanes 0 and 1 and in lanes 2 and 3; the first step has one.
     constexpr std::array<std::pair<int, int>, 4> steps{{{Scalar::firstLo, Scalar::firstLo},
@@ -77,7 +90,7 @@ void Crossover::processPair (Crossover& left, Crossover& right, float* leftSampl
     }
     const auto gain = Quad{bandGain, bandGain, bandGain, bandGain};
 
-    for (int i = 0; i < count; ++i)
+    const auto processSample = [&] (int i, const Lanes::Edge& lo, const Lanes::Edge& hi)
     {
         const auto x = Quad{leftSamples[i], rightSamples[i], leftSamples[i], rightSamples[i]};
         const auto atLo = Lanes::section (x, states[0], lo);
@@ -99,6 +112,28 @@ void Crossover::processPair (Crossover& left, Crossover& right, float* leftSampl
             leftRemoved[i] = removed[0];
         if (rightRemoved != nullptr)
             rightRemoved[i] = removed[1];
+    };
+
+    if (left.isStill() && right.isStill())
+    {
+        const auto lo = edge (left.lo.next(), right.lo.next()), hi = edge (left.hi.next(), right.hi.next());
+        for (int i = 0; i < count; ++i)
+            processSample (i, lo, hi);
+    }
+    else
+    {
+        std::array<std::array<Scalar::Edge, glideRun>, 4> runs;
+        for (int done = 0; done < count;)
+        {
+            const auto n = std::min (count - done, glideRun);
+            left.lo.fill (runs[0].data(), n);
+            right.lo.fill (runs[1].data(), n);
+            left.hi.fill (runs[2].data(), n);
+            right.hi.fill (runs[3].data(), n);
+            for (size_t i = 0; i < (size_t)n; ++i)
+                processSample (done + (int)i, edge (runs[0][i], runs[1][i]), edge (runs[2][i], runs[3][i]));
+            done += n;
+        }
     }
 
     for (size_t step = 0; step < steps.size(); ++step)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include "core/CutoffGlide.h"
+#include "core/LinkwitzRiley.h"
 
 #include <array>
 
@@ -9,15 +10,17 @@ namespace wispel::engine
 // One channel's three-band Linkwitz-Riley crossover for the Live path: low = all-pass at the high
 // edge of the low-pass at the low edge, mid = high-pass at the low edge, band and high = low-pass
 // and high-pass of mid at the high edge. Each filter has the topology and the arithmetic of
-// juce::dsp::LinkwitzRileyFilter, so the output is that of five such filters bit for bit; the
-// low-pass and high-pass at one edge see the same input, so they share their first section.
-// Audio thread only; allocates nothing.
+// juce::dsp::LinkwitzRileyFilter, so while the edges hold still the output is that of five such
+// filters bit for bit; the low-pass and high-pass at one edge see the same input, so they share
+// their first section. A moved edge glides to its new cutoff, every section at that edge with it,
+// so the bands still sum to an all-pass on the way. Audio thread only; allocates nothing.
 class Crossover
 {
 public:
     void prepare (double sampleRate) noexcept;
     void reset() noexcept;
-    // Retunes only when an edge moved.
+    // An edge that moved glides there from the next sample on; after prepare or reset, it is there
+    // at once.
     void setCutoffs (float loHz, float hiHz) noexcept;
 
     // Replaces each sample x by low + bandGain × band + high; removed, when given, receives
@@ -30,36 +33,13 @@ public:
                              float bandGain, float* leftRemoved, float* rightRemoved) noexcept;
 
 private:
-    // The filters' arithmetic on a float or on a SIMD register of them.
+    // The crossover's arithmetic on a float or on a SIMD register of them.
     template <typename Value>
-    struct Filters
+    struct Filters : LinkwitzRiley<Value>
     {
-        // One edge's coefficients.
-        struct Edge
-        {
-            Value g, r2, h;
-        };
-
-        // One two-pole state-variable section's state.
-        struct State
-        {
-            Value s1, s2;
-        };
-
-        struct Outputs
-        {
-            Value high, band, low;
-        };
-
-        static Outputs section (Value x, State& s, const Edge& e) noexcept
-        {
-            const auto yH = (x - (e.r2 + e.g) * s.s1 - s.s2) * e.h;
-            const auto yB = e.g * yH + s.s1;
-            s.s1 = e.g * yH + yB;
-            const auto yL = e.g * yB + s.s2;
-            s.s2 = e.g * yB + yL;
-            return {yH, yB, yL};
-        }
+        using Base = LinkwitzRiley<Value>;
+        using typename Base::Edge;
+        using typename Base::State;
 
         enum
         {
@@ -77,30 +57,26 @@ private:
         static Value process (Value x, Value bandGain, Value& removed, States& s, const Edge& lo,
                               const Edge& hi) noexcept
         {
-            const auto atLo = section (x, s[firstLo], lo);
-            const auto lowPass = section (atLo.low, s[secondLoLow], lo).low;
-            const auto allPass = section (lowPass, s[allHi], hi);
+            const auto atLo = Base::section (x, s[firstLo], lo);
+            const auto lowPass = Base::section (atLo.low, s[secondLoLow], lo).low;
+            const auto allPass = Base::section (lowPass, s[allHi], hi);
             const auto low = allPass.low - hi.r2 * allPass.band + allPass.high;
-            const auto mid = section (atLo.high, s[secondLoHigh], lo).high;
-            const auto atHi = section (mid, s[firstHi], hi);
-            const auto band = section (atHi.low, s[secondHiLow], hi).low;
-            const auto high = section (atHi.high, s[secondHiHigh], hi).high;
+            const auto mid = Base::section (atLo.high, s[secondLoHigh], lo).high;
+            const auto atHi = Base::section (mid, s[firstHi], hi);
+            const auto band = Base::section (atHi.low, s[secondHiLow], hi).low;
+            const auto high = Base::section (atHi.high, s[secondHiHigh], hi).high;
             removed = low + band + high - x;
             return low + bandGain * band + high;
         }
     };
     using Scalar = Filters<float>;
 
-    struct Tuning
-    {
-        Scalar::Edge edge{0.0f, 0.0f, 0.0f};
-        float cutoffHz = -1.0f;
+    // Gliding edges' coefficients are worked out this many samples at a time.
+    static constexpr int glideRun = 48;
 
-        void tune (float hz, double sampleRate) noexcept;
-    };
+    bool isStill() const noexcept { return lo.isStill() && hi.isStill(); }
 
-    double rate = 48000.0;
-    Tuning lo, hi;
+    CutoffGlide lo, hi;
     Scalar::States states{};
 };
 } // namespace wispel::engine

@@ -11,6 +11,8 @@
 
 namespace wispel::engine
 {
+std::atomic<bool> RealFft::avxPassAllowed{true};
+
 #if JUCE_MAC
 namespace
 {
@@ -33,6 +35,11 @@ RealFft::RealFft (int order)
 }
 
 RealFft::~RealFft() = default;
+
+bool RealFft::takesAvxPass() const noexcept
+{
+    return false;
+}
 
 void RealFft::forward() noexcept
 {
@@ -232,7 +239,8 @@ RealFft::RealFft (int order)
 {
     const auto half = size / 2;
 #if WISPEL_REAL_FFT_PASSES
-    halfSizeComplex = __builtin_cpu_supports ("avx");
+    halfSizeComplex =
+        order == avxPassOrder && avxPassAllowed.load (std::memory_order_relaxed) && __builtin_cpu_supports ("avx");
     if (halfSizeComplex)
     {
         halfSpectrum = Buffer (allocate ((size_t)size));
@@ -270,6 +278,11 @@ RealFft::RealFft (int order)
 RealFft::~RealFft()
 {
     destroyPlans (forwardPlan, inversePlan);
+}
+
+bool RealFft::takesAvxPass() const noexcept
+{
+    return halfSizeComplex;
 }
 
 void RealFft::forward() noexcept

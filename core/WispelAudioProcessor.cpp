@@ -11,6 +11,7 @@
 namespace
 {
 constexpr int hopSize = wispel::engine::DetectorChain::hopSize;
+static_assert (hopSize <= wispel::engine::ListenFilters::maxRun, "an output run is at most a hop");
 constexpr double pathFadeSeconds = 0.005;
 constexpr double trimRampSeconds = 0.010;
 constexpr double gainMatchRampSeconds = 0.100;
@@ -179,14 +180,7 @@ void WispelAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpec
     drySum = wetSum = 0.0;
     matchPhase = 0;
 
-    const juce::dsp::ProcessSpec spec{newSampleRate, (juce::uint32)hopSize, 1};
-    for (size_t i = 0; i < listenFilters.size(); ++i)
-    {
-        auto& filter = listenFilters[i];
-        filter.setType (i % 2 == 0 ? juce::dsp::LinkwitzRileyFilterType::lowpass
-                                   : juce::dsp::LinkwitzRileyFilterType::highpass);
-        filter.prepare (spec);
-    }
+    listenFilters.prepare (newSampleRate);
 
     hopPhase = 0;
     setLatencySamples (isLive() ? 0 : preciseLatency);
@@ -309,10 +303,8 @@ void WispelAudioProcessor::render (juce::AudioBuffer<float>& buffer, bool hostBy
     if (filtered (listenInUse) || filtered (listenTarget))
     {
         // At low sample rates the band's high edge may reach Nyquist, where the design breaks down.
-        const auto lo = engine.limitCutoff (engine.settings.bandLoHz);
-        const auto hi = engine.limitCutoff (engine.settings.bandHiHz);
-        for (size_t i = 0; i < listenFilters.size(); ++i)
-            listenFilters[i].setCutoffFrequency (i % 4 < 2 ? lo : hi);
+        listenFilters.setCutoffs (engine.limitCutoff (engine.settings.bandLoHz),
+                                  engine.limitCutoff (engine.settings.bandHiHz));
     }
 
     const auto channels = juce::jmin (numOut, 2, buffer.getNumChannels());
@@ -617,8 +609,9 @@ void WispelAudioProcessor::outputRun (juce::AudioBuffer<float>& buffer, int star
     const auto mode = switched ? listenInUse : listen;
     // The listen filters start afresh with a new mode, at the bottom of its fade.
     if (from == fadeBottom && mode != listen)
-        for (auto& filter : listenFilters)
-            filter.reset();
+        listenFilters.reset();
+    if (mode == listenBand || mode == listenVoice)
+        listenFilters.startRun (count);
 
     // The three smoothers advance once per sample.
     std::array<float, hopSize> g, m, k;
@@ -654,17 +647,14 @@ void WispelAudioProcessor::outputRun (juce::AudioBuffer<float>& buffer, int star
         }
         std::copy (out, out + count, wet);
 
-        auto* filters = listenFilters.data() + 4 * c;
         const auto* removed = removedBuffer.getReadPointer (c, from);
         switch (mode)
         {
         case listenBand:
-            for (int i = 0; i < count; ++i)
-                out[i] = fade[i] * filters[2].processSample (0, filters[1].processSample (0, dry[i]));
+            listenFilters.band (c, dry, fade, out);
             break;
         case listenVoice:
-            for (int i = 0; i < count; ++i)
-                out[i] = fade[i] * (filters[0].processSample (0, dry[i]) + filters[3].processSample (0, dry[i]));
+            listenFilters.voice (c, dry, fade, out);
             break;
         case listenRemoved:
             for (int i = 0; i < count; ++i)

@@ -3,6 +3,7 @@
 #include "art/ProductScope.h"
 #include "core/CaptureRing.h"
 #include "core/DisplayTap.h"
+#include "core/ListenFilters.h"
 #include "core/Meters.h"
 #include "core/MidiLearn.h"
 #include "core/ShownPreset.h"
@@ -194,8 +195,7 @@ private:
     double drySum = 0.0, wetSum = 0.0; // the energy sums of the current detector hop
     int matchPhase = 0;                // samples of it so far
 
-    // Per channel: low-pass and high-pass at the band's low edge, then at its high edge.
-    std::array<juce::dsp::LinkwitzRileyFilter<float>, 8> listenFilters;
+    wispel::engine::ListenFilters listenFilters;
 
     // Samples since the detector's last frame: chunks end on frame boundaries, so per-frame work
     // does not depend on how the host slices the audio.

@@ -169,7 +169,7 @@ TEST (ProcessorListening, ParameterMovesAddNoZipperNoise)
     const Case cases[] = {{"Precise trim", 0.0f, 1.0f, "output", -100.0},
                           {"Live trim", 1.0f, 1.0f, "output", -100.0},
                           {"Precise band", 0.0f, 1.0f, "bandLo", -120.0},
-                          {"Live band sweep", 1.0f, 1.0f, "bandHi", -75.0}, // the crossover retunes once per hop
+                          {"Live band sweep", 1.0f, 1.0f, "bandHi", -120.0}, // the crossover's edges glide
                           {"Live shelf band sweep", 1.0f, 0.0f, "bandLo", -120.0},
                           {"Precise range", 0.0f, 2.0f, "range", -120.0},
                           {"Live bypass", 1.0f, 1.0f, "bypass", -100.0}};
@@ -239,4 +239,85 @@ TEST (ProcessorListening, ListenSwitchesWhilePlayingAreClickFree)
         EXPECT_EQ (next, std::size (sequence));
         EXPECT_LE (wispel::test::largestStep (out, settled), 1.05f * ownStep);
     }
+}
+
+TEST (ProcessorListening, BandEdgeMovesGlideWithoutClicks)
+{
+    // A 3 kHz sine at -6 dBFS, which nothing cuts, while the band's low edge crosses it: jumping
+    // between 4500 and 2500 Hz every 100 ms, as stepped automation or a quick drag does, and swept
+    // between them in 10 ms steps. The edges' filters change the sine's phase and level only; what
+    // a notch at 3 kHz (Q 3, run forwards and backwards) leaves is what the moves added.
+    constexpr double seconds = 1.3, sineHz = 3000.0, notchQ = 3.0;
+    constexpr size_t window = (size_t)(0.001 * fs);
+    constexpr float loHz = 2500.0f, hiHz = 4500.0f;
+    std::vector<float> in ((size_t)(seconds * fs));
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = 0.5f * (float)std::sin (juce::MathConstants<double>::twoPi * sineHz * (double)i / fs);
+
+    const auto notched = [] (std::vector<float> x)
+    {
+        const auto w0 = juce::MathConstants<double>::twoPi * sineHz / fs;
+        const auto alpha = std::sin (w0) / (2.0 * notchQ), a0 = 1.0 + alpha;
+        const double b[] = {1.0 / a0, -2.0 * std::cos (w0) / a0, 1.0 / a0};
+        const double a[] = {-2.0 * std::cos (w0) / a0, (1.0 - alpha) / a0};
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            double z1 = 0.0, z2 = 0.0;
+            for (auto& v : x)
+            {
+                const auto y = b[0] * v + z1;
+                z1 = b[1] * v - a[0] * y + z2;
+                z2 = b[2] * v - a[1] * y;
+                v = (float)y;
+            }
+            std::reverse (x.begin(), x.end());
+        }
+        return x;
+    };
+
+    // Each edge position for the block starting at pos.
+    struct Moves
+    {
+        const char* name;
+        float (*loHzAt) (size_t pos);
+        double worstDb;
+    };
+    const Moves moves[] = {
+        {"jumps", [] (size_t pos) { return (pos / (size_t)(0.1 * fs)) % 2 == 0 ? hiHz : loHz; }, -45.0},
+        {"10 ms steps",
+         [] (size_t pos)
+         {
+             // Ten steps down, ten back up.
+             const auto step = (int)(pos / (size_t)(0.01 * fs)) % 20;
+             return hiHz - (hiHz - loHz) / 10.0f * (float)(step < 10 ? step : 20 - step);
+         },
+         -55.0}};
+    struct Path
+    {
+        const char* name;
+        float live, style, listen;
+    };
+    const Path paths[] = {{"Live Split", 1.0f, 1.0f, 0.0f},   {"Live Surgical", 1.0f, 2.0f, 0.0f},
+                          {"Listen Band", 0.0f, 2.0f, 1.0f},  {"Listen Band Live", 1.0f, 2.0f, 1.0f},
+                          {"Listen Voice", 0.0f, 2.0f, 2.0f}, {"Listen Voice Live", 1.0f, 2.0f, 2.0f}};
+    for (const auto& path : paths)
+        for (const auto& move : moves)
+        {
+            SCOPED_TRACE (testing::Message() << path.name << ", " << move.name);
+            const auto processor = prepared (path.live, path.style);
+            auto& p = *processor;
+            setParameter (p, "listen", path.listen);
+            const auto out = process (p, in, [&] (size_t pos) { setParameter (p, "bandLo", move.loHzAt (pos)); });
+            const auto residue = notched (out);
+            auto sine = out;
+            for (size_t i = 0; i < sine.size(); ++i)
+                sine[i] -= residue[i];
+
+            // Past the sine's onset, and short of the notch's backward start; relative to the sine
+            // in the same window, as the listen filters change its level.
+            double worst = -300.0;
+            for (auto w = (size_t)(0.1 * fs); w + window < residue.size() - (size_t)(0.05 * fs); w += window)
+                worst = std::max (worst, db (energy (residue, w, w + window) / energy (sine, w, w + window)));
+            EXPECT_LT (worst, move.worstDb);
+        }
 }

@@ -1,10 +1,13 @@
 #include "core/RealFft.h"
+#include "core/WispelAudioProcessor.h"
 #include "tests/support/RealtimeGuard.h"
+#include "tests/support/VoiceSignal.h"
 
 #include <gtest/gtest.h>
 
 #include <complex>
 #include <cstring>
+#include <iostream>
 #include <random>
 #include <thread>
 
@@ -19,13 +22,20 @@ namespace
 constexpr int order = 8;
 constexpr int n = 1 << order;
 
-void fillNoise (float* x, unsigned seed)
+void fillNoise (float* x, unsigned seed, int count = n)
 {
     std::mt19937 rng (seed);
     std::uniform_real_distribution<float> dist (-1.0f, 1.0f);
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < count; ++i)
         x[i] = dist (rng);
 }
+
+// Transforms built in its lifetime take the AVX pass only where allowed.
+struct AvxPassAllowed
+{
+    explicit AvxPassAllowed (bool allowed) { RealFft::avxPassAllowed.store (allowed); }
+    ~AvxPassAllowed() { RealFft::avxPassAllowed.store (true); }
+};
 
 // The largest distance of fft's spectrum from a direct transform of its input, over bins 0..n/2.
 double distanceFromDirectTransform (RealFft& fft)
@@ -61,49 +71,95 @@ TEST (RealFft, ForwardMatchesTheDirectTransformAndInverseGivesSizeTimesTheInput)
 }
 
 #if !JUCE_MAC
-TEST (RealFft, SpectraAndOutputAreThoseOfFftwsOwnRealPlanBitForBit)
+TEST (RealFft, BothPathsGiveFftwsOwnRealPlanBitForBit)
 {
     // Built from FFTW's half-size complex transform where the processor has AVX: the pass done here
-    // must keep FFTW's arithmetic, or every Precise output moves. Frames as the Fourier stages fill
-    // them (three quarters, then zeros) and full ones; masked spectra back, as the stages send them.
-    RealFft fft (order);
-    auto* in = fftwf_alloc_real (n);
-    auto* bins = fftwf_alloc_complex (n / 2 + 1);
-    auto* out = fftwf_alloc_real (n);
-    const auto forward = fftwf_plan_dft_r2c_1d (n, in, bins, FFTW_ESTIMATE);
-    const auto inverse = fftwf_plan_dft_c2r_1d (n, bins, out, FFTW_ESTIMATE);
-    std::mt19937 rng (5);
-    std::uniform_real_distribution<float> gain (0.0f, 1.0f);
-
-    for (unsigned seed = 0; seed < 40; ++seed)
-    {
-        fillNoise (fft.input(), seed);
-        if (seed % 2 == 0)
-            std::fill (fft.input() + 3 * n / 4, fft.input() + n, 0.0f);
-        std::copy (fft.input(), fft.input() + n, in);
-        fft.forward();
-        fftwf_execute (forward);
-        ASSERT_EQ (std::memcmp (fft.spectrum(), bins, (n + 2) * sizeof (float)), 0) << seed;
-
-        for (int k = 0; k <= n / 2; ++k)
+    // must keep FFTW's arithmetic, or every Precise output moves. The path of processors without
+    // AVX too, and sizes the pass is not taken at. Frames as the Fourier stages fill them (three
+    // quarters, then zeros) and full ones; masked spectra back, as the stages send them.
+    const auto hasAvx = __builtin_cpu_supports ("avx") != 0;
+    if (!hasAvx)
+        std::cout << "This processor has no AVX: only the path without the pass runs.\n";
+    for (const auto allowed : {true, false})
+        for (const auto size : {order, 3, 10})
         {
-            const auto g = gain (rng);
-            for (auto* spectrum : {fft.spectrum(), reinterpret_cast<float*> (bins)})
+            SCOPED_TRACE (testing::Message() << (allowed ? "AVX pass allowed" : "no AVX pass") << ", order " << size);
+            const AvxPassAllowed pass (allowed);
+            RealFft fft (size);
+            EXPECT_EQ (fft.takesAvxPass(), allowed && hasAvx && size == RealFft::avxPassOrder);
+            const auto points = fft.getSize();
+            auto* in = fftwf_alloc_real ((size_t)points);
+            auto* bins = fftwf_alloc_complex ((size_t)points / 2 + 1);
+            auto* out = fftwf_alloc_real ((size_t)points);
+            const auto forward = fftwf_plan_dft_r2c_1d (points, in, bins, FFTW_ESTIMATE);
+            const auto inverse = fftwf_plan_dft_c2r_1d (points, bins, out, FFTW_ESTIMATE);
+            std::mt19937 rng (5);
+            std::uniform_real_distribution<float> gain (0.0f, 1.0f);
+
+            for (unsigned seed = 0; seed < 40; ++seed)
             {
-                spectrum[2 * k] *= g;
-                spectrum[2 * k + 1] *= g;
+                fillNoise (fft.input(), seed, points);
+                if (seed % 2 == 0)
+                    std::fill (fft.input() + 3 * points / 4, fft.input() + points, 0.0f);
+                std::copy (fft.input(), fft.input() + points, in);
+                fft.forward();
+                fftwf_execute (forward);
+                ASSERT_EQ (std::memcmp (fft.spectrum(), bins, (size_t)(points + 2) * sizeof (float)), 0) << seed;
+
+                for (int k = 0; k <= points / 2; ++k)
+                {
+                    const auto g = gain (rng);
+                    for (auto* spectrum : {fft.spectrum(), reinterpret_cast<float*> (bins)})
+                    {
+                        spectrum[2 * k] *= g;
+                        spectrum[2 * k + 1] *= g;
+                    }
+                }
+                fft.inverse();
+                fftwf_execute (inverse);
+                ASSERT_EQ (std::memcmp (fft.output(), out, (size_t)points * sizeof (float)), 0) << seed;
+            }
+
+            fftwf_destroy_plan (forward);
+            fftwf_destroy_plan (inverse);
+            fftwf_free (in);
+            fftwf_free (bins);
+            fftwf_free (out);
+        }
+}
+
+TEST (RealFft, TheProcessorSoundsTheSameBitForBitOnEitherPath)
+{
+    // The detector and every Fourier stage transform through this class: Precise esses in each
+    // style, with and without the pass.
+    constexpr double fs = 48000.0;
+    auto in = wispel::test::makeVoice (fs, (int)(1.2 * fs));
+    wispel::test::addBursts (in, fs, wispel::test::regularBursts (1.2));
+    for (const auto style : {0.0f, 1.0f, 2.0f})
+    {
+        SCOPED_TRACE (style);
+        std::array<std::vector<float>, 2> outputs;
+        for (const auto allowed : {true, false})
+        {
+            const AvxPassAllowed pass (allowed);
+            WispelAudioProcessor p;
+            auto* parameter = p.parameters.getParameter ("style");
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (style));
+            p.prepareToPlay (fs, 256);
+            auto& out = outputs[allowed ? 0 : 1];
+            out = in;
+            auto right = in;
+            juce::MidiBuffer midi;
+            for (size_t pos = 0; pos < in.size(); pos += 256)
+            {
+                float* channels[] = {out.data() + pos, right.data() + pos};
+                juce::AudioBuffer<float> buffer (channels, 2, (int)std::min ((size_t)256, in.size() - pos));
+                p.processBlock (buffer, midi);
             }
         }
-        fft.inverse();
-        fftwf_execute (inverse);
-        ASSERT_EQ (std::memcmp (fft.output(), out, n * sizeof (float)), 0) << seed;
+        EXPECT_EQ (outputs[0], outputs[1]);
+        EXPECT_NE (outputs[0], in); // the esses were cut
     }
-
-    fftwf_destroy_plan (forward);
-    fftwf_destroy_plan (inverse);
-    fftwf_free (in);
-    fftwf_free (bins);
-    fftwf_free (out);
 }
 #endif
 
