@@ -23,9 +23,9 @@ struct Store
     std::vector<std::string> folders;
 
     static constexpr std::size_t maxListed = 1000;
-    // Every preset of a folder is read before the list is cut to its first maxListed, which costs
-    // about 2 ms per thousand files; this bounds only a folder of a great many other files.
-    static constexpr std::size_t maxExaminedPerFolder = 20000;
+    // Every preset of a folder is read before the list is cut to its first maxListed, at some ten
+    // microseconds a file; this bounds the time a folder of a great many files takes.
+    static constexpr std::size_t maxExaminedPerFolder = 10000;
     static constexpr std::size_t prefixBytes = 4096;
 
     // The first maxListed presets of all folders, one per name ignoring ASCII case (the first folder
