@@ -151,13 +151,13 @@ void removeLeftoverTemporaries (const std::filesystem::path& folder)
     for (fs::directory_iterator it (folder, fs::directory_options::skip_permission_denied, error);
          !error && it != fs::directory_iterator(); it.increment (error))
     {
+        std::error_code entryError;
         const auto writer = writerOf (it->path().filename().string(), infix);
-        if (writer == 0 || !it->is_regular_file (error))
+        if (writer == 0 || !it->is_regular_file (entryError))
             continue;
-        const auto written = it->last_write_time (error);
-        if (!error && (!isRunning (writer) || written < oldest))
-            fs::remove (it->path(), error);
-        error.clear();
+        const auto written = it->last_write_time (entryError);
+        if (!entryError && (!isRunning (writer) || written < oldest))
+            fs::remove (it->path(), entryError);
     }
 }
 
@@ -173,7 +173,8 @@ namespace
 } // namespace
 
 FolderWriteLock::FolderWriteLock (const std::filesystem::path& folder)
-    : lock (createdFolder (folder), maximumWaitMs), outcome (lock.tryEnter())
+    : lock (createdFolder (folder), brenn5::ui::detail::PreferencesLock::Kind::folder, maximumWaitMs),
+      outcome (lock.tryEnter())
 {
     if (outcome == brenn5::ui::detail::PreferencesLock::Outcome::held)
         removeLeftoverTemporaries (folder);

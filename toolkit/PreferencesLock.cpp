@@ -7,11 +7,11 @@
 
 namespace brenn5::ui::detail
 {
-PreferencesLock::PreferencesLock (const juce::File& lockFile, juce::uint32 wait) : waitMs (wait)
+PreferencesLock::PreferencesLock (const juce::File& path, Kind kind, juce::uint32 wait) : waitMs (wait)
 {
-    const auto path = lockFile.getFullPathName();
-    descriptor = lockFile.isDirectory() ? ::open (path.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
-                                        : ::open (path.toRawUTF8(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    const auto text = path.getFullPathName();
+    descriptor = kind == Kind::folder ? ::open (text.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                      : ::open (text.toRawUTF8(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
 }
 
 PreferencesLock::~PreferencesLock()

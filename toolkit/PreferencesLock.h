@@ -22,8 +22,14 @@ public:
         unavailable // not opened, or the file system takes no lock
     };
 
-    // A lock file that cannot be opened leaves the lock unusable: every enter() fails at once.
-    explicit PreferencesLock (const juce::File& lockFile, juce::uint32 waitMs = maximumWaitMs);
+    enum class Kind
+    {
+        lockFile,
+        folder
+    };
+
+    // A lock file or folder that cannot be opened leaves the lock unusable: every enter() fails at once.
+    explicit PreferencesLock (const juce::File& path, Kind kind = Kind::lockFile, juce::uint32 waitMs = maximumWaitMs);
     ~PreferencesLock();
 
     bool isOpen() const noexcept { return descriptor >= 0; }

@@ -446,3 +446,23 @@ TEST_F (PresetMenuActions, WritingAFolderRemovesTheTemporaryFilesOfDeadWriters)
     EXPECT_EQ (fileNames (first), (std::vector<std::string>{"Lead.tmpreset", "Lead.tmpreset.tmp-" + alive + "-8",
                                                             "Notes.tmp-" + dead + "-x", "Old.tmpreset"}));
 }
+
+TEST_F (PresetMenuActions, ASaveWaitsForAnotherWriterOfTheFolderAndFailsWhenItNeverLetsGo)
+{
+    ASSERT_TRUE (menu.saveAs ("Lead", false).ok());
+    const auto before = readFile (first.path() / "Lead.tmpreset");
+    setAmount (140.0f);
+
+    brenn5::ui::detail::PreferencesLock elsewhere (first.folder, brenn5::ui::detail::PreferencesLock::Kind::folder);
+    ASSERT_TRUE (elsewhere.enter());
+    const auto start = juce::Time::getMillisecondCounter();
+    const auto result = menu.saveAs ("lead", true);
+    EXPECT_GE (juce::Time::getMillisecondCounter() - start, tamsic::files::FolderWriteLock::maximumWaitMs);
+    EXPECT_EQ (result.code, codes::writeFailed);
+    EXPECT_EQ (fileNames (first), std::vector<std::string>{"Lead.tmpreset"});
+    EXPECT_EQ (readFile (first.path() / "Lead.tmpreset"), before);
+
+    elsewhere.exit();
+    ASSERT_TRUE (menu.saveAs ("lead", true).ok());
+    EXPECT_EQ (fileNames (first), std::vector<std::string>{"lead.tmpreset"});
+}
