@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <system_error>
 #include <unistd.h>
@@ -13,6 +15,7 @@ namespace tamsic::files
 namespace
 {
     constexpr std::size_t maxWriteChunk = 1048576;
+    constexpr const char* temporarySuffix = ".tmp";
 
     bool writeAll (int fd, const std::string& text)
     {
@@ -46,6 +49,28 @@ namespace
             return;
         syncFile (fd);
         ::close (fd);
+    }
+
+    // The process id of a temporary name "<target><suffix>-<pid>-<sequence>", or 0 when the name is
+    // not one.
+    pid_t writerOf (const std::string& name, const std::string& infix)
+    {
+        const auto at = name.rfind (infix);
+        if (at == std::string::npos || at == 0)
+            return 0;
+        const auto digits = name.substr (at + infix.size());
+        const auto dash = digits.find ('-');
+        const auto allDigits = [] (const std::string& s)
+        { return !s.empty() && s.size() <= 18 && s.find_first_not_of ("0123456789") == std::string::npos; };
+        if (dash == std::string::npos || !allDigits (digits.substr (0, dash)) || !allDigits (digits.substr (dash + 1)))
+            return 0;
+        const auto pid = std::stoll (digits.substr (0, dash));
+        return pid > 0 && pid == (pid_t)pid ? (pid_t)pid : 0;
+    }
+
+    bool isRunning (pid_t pid)
+    {
+        return ::kill (pid, 0) == 0 || errno != ESRCH;
     }
 } // namespace
 
@@ -98,7 +123,7 @@ bool writeTextFileAtomic (const std::string& path, const std::string& text)
     std::error_code ignored;
     std::filesystem::create_directories (target.parent_path(), ignored);
 
-    AtomicTempFile temp (target, ".tmp");
+    AtomicTempFile temp (target, temporarySuffix);
     if (temp.path.empty())
         return false;
 
@@ -114,5 +139,50 @@ bool writeTextFileAtomic (const std::string& path, const std::string& text)
     temp.commit();
     syncFolder (target.parent_path());
     return true;
+}
+
+void removeLeftoverTemporaries (const std::filesystem::path& folder)
+{
+    namespace fs = std::filesystem;
+    const auto infix = std::string (temporarySuffix) + "-";
+    const auto oldest = fs::file_time_type::clock::now() - std::chrono::minutes (1);
+
+    std::error_code error;
+    for (fs::directory_iterator it (folder, fs::directory_options::skip_permission_denied, error);
+         !error && it != fs::directory_iterator(); it.increment (error))
+    {
+        std::error_code entryError;
+        const auto writer = writerOf (it->path().filename().string(), infix);
+        if (writer == 0 || !it->is_regular_file (entryError))
+            continue;
+        const auto written = it->last_write_time (entryError);
+        if (!entryError && (!isRunning (writer) || written < oldest))
+            fs::remove (it->path(), entryError);
+    }
+}
+
+namespace
+{
+    juce::File createdFolder (const std::filesystem::path& folder)
+    {
+        std::error_code ignored;
+        std::filesystem::create_directories (folder, ignored);
+        const auto text = presets::detail::fromFsPath (folder);
+        return juce::File (juce::String (juce::CharPointer_UTF8 (text.c_str())));
+    }
+} // namespace
+
+FolderWriteLock::FolderWriteLock (const std::filesystem::path& folder)
+    : lock (createdFolder (folder), brenn5::ui::detail::PreferencesLock::Kind::folder, maximumWaitMs),
+      outcome (lock.tryEnter())
+{
+    if (outcome == brenn5::ui::detail::PreferencesLock::Outcome::held)
+        removeLeftoverTemporaries (folder);
+}
+
+FolderWriteLock::~FolderWriteLock()
+{
+    if (outcome == brenn5::ui::detail::PreferencesLock::Outcome::held)
+        lock.exit();
 }
 } // namespace tamsic::files

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/PreferencesLock.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -39,4 +41,33 @@ private:
 // folder flushed after. The target is always its old or its new complete content. True when the new
 // content is in place.
 bool writeTextFileAtomic (const std::string& path, const std::string& text);
+
+// Keeps the writes into one folder by all processes apart, so that a write and the removals that
+// follow it are one step for every other writer: two writers of case twins each removing the other's
+// file would otherwise leave neither. Creates the folder. While it is held, the temporary files of
+// writers that died mid-write are removed.
+class FolderWriteLock
+{
+public:
+    // A write, with its sync, and a look through the folder: far less than this, even on a busy disk.
+    static constexpr juce::uint32 maximumWaitMs = 2000;
+
+    explicit FolderWriteLock (const std::filesystem::path& folder);
+    ~FolderWriteLock();
+
+    // Another writer kept the folder for the whole wait: writing now could undo its write. A folder
+    // that takes no lock at all is written as before, unlocked.
+    bool busy() const noexcept { return outcome == brenn5::ui::detail::PreferencesLock::Outcome::busy; }
+
+private:
+    brenn5::ui::detail::PreferencesLock lock;
+    brenn5::ui::detail::PreferencesLock::Outcome outcome;
+
+    JUCE_DECLARE_NON_COPYABLE (FolderWriteLock)
+};
+
+// Removes the temporary files of writeTextFileAtomic in `folder` whose writer is gone: its process no
+// longer runs, or the file is older than a minute. Only while holding the folder's FolderWriteLock,
+// which every live writer holds while its temporary file exists.
+void removeLeftoverTemporaries (const std::filesystem::path& folder);
 } // namespace tamsic::files

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
-#include <set>
+#include <tuple>
 
 namespace tamsic::presets
 {
@@ -27,37 +27,52 @@ namespace
 
 std::vector<Entry> Store::list() const
 {
-    std::vector<Entry> result;
-    std::set<std::string> seen;
+    struct Found
+    {
+        std::string lowered;
+        std::size_t folderIndex;
+        Entry entry;
+    };
+    std::vector<Found> found;
 
-    for (const auto& folderText : folders)
+    // Every file is read before the cap applies, so that the list is the first presets in its own
+    // order, the same every time, and not whichever the disk returned first.
+    for (std::size_t folderIndex = 0; folderIndex < folders.size(); ++folderIndex)
     {
         fs::path folder;
-        if (!detail::toFsPath (folderText, folder))
+        if (!detail::toFsPath (folders[folderIndex], folder))
             continue;
         std::error_code error;
         fs::directory_iterator it (folder, fs::directory_options::skip_permission_denied, error);
         std::size_t examined = 0;
 
-        for (; !error && it != fs::directory_iterator() && examined < maxExaminedPerFolder && result.size() < maxListed;
+        for (; !error && it != fs::directory_iterator() && examined < maxExaminedPerFolder;
              it.increment (error), ++examined)
         {
             const auto& path = it->path();
             std::string product, name;
-            if (!detail::isPresetFileName (detail::fromFsPath (path.filename())) || !isRegularFile (path) ||
-                !readHeader (path, product, name) || product != productCode ||
-                !seen.insert (detail::asciiLower (name)).second)
-                continue;
-            result.push_back ({name, detail::fromFsPath (path)});
+            if (detail::isPresetFileName (detail::fromFsPath (path.filename())) && isRegularFile (path) &&
+                readHeader (path, product, name) && product == productCode)
+                found.push_back ({detail::asciiLower (name), folderIndex, {name, detail::fromFsPath (path)}});
         }
     }
 
-    std::sort (result.begin(), result.end(),
-               [] (const Entry& a, const Entry& b)
+    // Of the files of one name ignoring case, the first folder's wins; within a folder the exact
+    // name and then the path decide, not the order of the disk.
+    std::sort (found.begin(), found.end(),
+               [] (const Found& a, const Found& b)
                {
-                   const auto lowerA = detail::asciiLower (a.name), lowerB = detail::asciiLower (b.name);
-                   return lowerA != lowerB ? lowerA < lowerB : a.name < b.name;
+                   return std::tie (a.lowered, a.folderIndex, a.entry.name, a.entry.path) <
+                          std::tie (b.lowered, b.folderIndex, b.entry.name, b.entry.path);
                });
+    found.erase (std::unique (found.begin(), found.end(),
+                              [] (const Found& a, const Found& b) { return a.lowered == b.lowered; }),
+                 found.end());
+
+    std::vector<Entry> result;
+    result.reserve (std::min (found.size(), maxListed));
+    for (std::size_t i = 0; i < found.size() && result.size() < maxListed; ++i)
+        result.push_back (std::move (found[i].entry));
     return result;
 }
 

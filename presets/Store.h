@@ -23,11 +23,13 @@ struct Store
     std::vector<std::string> folders;
 
     static constexpr std::size_t maxListed = 1000;
-    static constexpr std::size_t maxExaminedPerFolder = 2000;
+    // Every preset of a folder is read before the list is cut to its first maxListed, at some ten
+    // microseconds a file; this bounds the time a folder of a great many files takes.
+    static constexpr std::size_t maxExaminedPerFolder = 10000;
     static constexpr std::size_t prefixBytes = 4096;
 
-    // The presets of all folders, one per name ignoring ASCII case (the first folder wins), sorted
-    // by that lowered name and then by the exact name. Never fails; unreadable files are passed over.
+    // The first maxListed presets of all folders, one per name ignoring ASCII case (the first folder
+    // wins), sorted by that lowered name. Never fails; unreadable files are passed over.
     std::vector<Entry> list() const;
 
     // Whether the file that `name` would be saved to exists in a folder, and the name stored in it

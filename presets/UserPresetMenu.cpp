@@ -190,14 +190,22 @@ PresetResult UserPresetMenu::saveAs (const juce::String& name, bool replace)
         if (replacedFolderRefused && isRegularFile (replacedFile))
             return writeFailed;
 
-        if (!files::writeTextFileAtomic (detail::fromFsPath (target), text))
+        // Held until the twins are gone: a writer of a twin in another process then either comes
+        // first, and its file goes here, or removes this one after, so the last writer's file stays.
+        bool written = false;
+        {
+            const files::FolderWriteLock lock (folder);
+            written = !lock.busy() && files::writeTextFileAtomic (detail::fromFsPath (target), text);
+            if (written)
+                removeReplacedTwins (store, folder, fileName, target, validated, replacedFile, replaced.name);
+        }
+        if (!written)
         {
             replacedFolderRefused =
                 replacedFolderRefused || (!replacedFile.empty() && sameFile (replacedFile.parent_path(), folder));
             continue;
         }
 
-        removeReplacedTwins (store, folder, fileName, target, validated, replacedFile, replaced.name);
         current = fromUtf8 (validated);
         changed();
         return PresetResult::success();
@@ -245,12 +253,15 @@ PresetResult UserPresetMenu::renameEntry (const Entry& entry, const juce::String
     fs::path target;
     if (!detail::childPath (oldFile.parent_path(), presetFileNameFor (validated), target))
         return PresetResult::failure (codes::badName, "That name cannot be used as a file name.");
-    if (!files::writeTextFileAtomic (detail::fromFsPath (target), text))
-        return PresetResult::failure (codes::writeFailed, "Could not rename the preset.");
+    {
+        const files::FolderWriteLock lock (oldFile.parent_path());
+        if (lock.busy() || !files::writeTextFileAtomic (detail::fromFsPath (target), text))
+            return PresetResult::failure (codes::writeFailed, "Could not rename the preset.");
 
-    // Both files may remain when this fails; the listing then shows one of them.
-    if (std::error_code error; !fs::equivalent (oldFile, target, error) && !error)
-        fs::remove (oldFile, error);
+        // Both files may remain when this fails; the listing then shows one of them.
+        if (std::error_code error; !fs::equivalent (oldFile, target, error) && !error)
+            fs::remove (oldFile, error);
+    }
 
     const auto oldName = fromUtf8 (entry.name);
     const auto renamed = fromUtf8 (validated);

@@ -7,9 +7,11 @@
 
 namespace brenn5::ui::detail
 {
-PreferencesLock::PreferencesLock (const juce::File& lockFile)
+PreferencesLock::PreferencesLock (const juce::File& path, Kind kind, juce::uint32 wait) : waitMs (wait)
 {
-    descriptor = ::open (lockFile.getFullPathName().toRawUTF8(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    const auto text = path.getFullPathName();
+    descriptor = kind == Kind::folder ? ::open (text.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                      : ::open (text.toRawUTF8(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
 }
 
 PreferencesLock::~PreferencesLock()
@@ -18,22 +20,22 @@ PreferencesLock::~PreferencesLock()
         ::close (descriptor);
 }
 
-bool PreferencesLock::enter()
+PreferencesLock::Outcome PreferencesLock::tryEnter()
 {
     if (descriptor < 0)
-        return false;
+        return Outcome::unavailable;
 
     const auto start = juce::Time::getMillisecondCounter();
     for (;;)
     {
         if (::flock (descriptor, LOCK_EX | LOCK_NB) == 0)
-            return true;
+            return Outcome::held;
         if (errno != EWOULDBLOCK && errno != EAGAIN && errno != EINTR)
-            return false;
+            return Outcome::unavailable;
 
         juce::Thread::sleep (retryStepMs);
-        if (juce::Time::getMillisecondCounter() - start >= maximumWaitMs)
-            return false;
+        if (juce::Time::getMillisecondCounter() - start >= waitMs)
+            return Outcome::busy;
     }
 }
 

@@ -50,12 +50,25 @@ namespace
 #endif
     }
 
+    // A writer killed between making its temporary file and renaming it leaves the file behind. Its
+    // name holds no process id; a minute is far longer than any live writer keeps one.
+    void removeLeftoverTemporaries (const juce::File& settings)
+    {
+        const auto pattern = settings.getFileNameWithoutExtension() + "_temp*" + settings.getFileExtension();
+        const auto oldest = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (1);
+        for (const auto& leftover :
+             settings.getParentDirectory().findChildFiles (juce::File::findFiles, false, pattern))
+            if (leftover.getLastModificationTime() < oldest)
+                leftover.deleteFile();
+    }
+
     // JUCE's own save ignores a short write (a full disk, a size limit): it would replace the file
     // with a truncated one and report success. This writes the same XML, and replaces the file only
-    // when every byte reached the disk.
+    // when every byte reached the disk, and never one larger than a reader takes, which would leave
+    // every setting unreadable and every later write refused.
     bool saveIfNeeded (juce::PropertiesFile& file)
     {
-        if (! file.needsToBeSaved())
+        if (!file.needsToBeSaved())
             return true;
 
         juce::XmlElement document ("PROPERTIES");
@@ -73,16 +86,20 @@ namespace
 
         const auto text = document.toString();
         const auto bytes = text.getNumBytesAsUTF8();
+        if (bytes > maxSettingsFileBytes)
+            return false;
+
+        removeLeftoverTemporaries (file.getFile());
         const juce::TemporaryFile temporary (file.getFile());
         {
             juce::FileOutputStream out (temporary.getFile());
-            if (! out.openedOk() || ! out.write (text.toRawUTF8(), bytes))
+            if (!out.openedOk() || !out.write (text.toRawUTF8(), bytes))
                 return false;
             out.flush();
             if (out.getStatus().failed())
                 return false;
         }
-        if (temporary.getFile().getSize() != (juce::int64) bytes || ! temporary.overwriteTargetFileWithTemporary())
+        if (temporary.getFile().getSize() != (juce::int64)bytes || !temporary.overwriteTargetFileWithTemporary())
             return false;
 
         file.setNeedsToBeSaved (false);
@@ -115,7 +132,7 @@ SharedSettingsFile::SharedSettingsFile() : options (settingsOptions())
     // then reports as a failure without making the folders below it: try again once they exist.
     const auto folder = file.getParentDirectory();
     bool folderReady = false;
-    for (int attempt = 0; attempt < 3 && ! folderReady; ++attempt)
+    for (int attempt = 0; attempt < 3 && !folderReady; ++attempt)
         folderReady = folder.createDirectory().wasOk() || folder.isDirectory();
     preferencesLock =
         std::make_unique<PreferencesLock> (folderReady ? juce::File (file.getFullPathName() + ".lock") : juce::File());
@@ -142,7 +159,7 @@ void SharedSettingsFile::openFiles()
     // JUCE reads a file as it opens it. A user file it may not read stays unopened (no settings, and
     // writes fail) until it is mended; an all-users file it may not read is not consulted.
     const auto userPath = settingsFile (options);
-    if (! juceMayRead (userPath))
+    if (!juceMayRead (userPath))
         return;
 
     auto allUsers = options;
@@ -183,12 +200,12 @@ bool SharedSettingsFile::reloadReplacing (juce::PropertiesFile& file)
 
 void SharedSettingsFile::refresh()
 {
-    if (! juce::MessageManager::existsAndIsCurrentThread())
+    if (!juce::MessageManager::existsAndIsCurrentThread())
         return;
 
     const std::scoped_lock lock (mutex);
     auto* file = getUserSettings();
-    if (file == nullptr || ! preferencesLock->enter())
+    if (file == nullptr || !preferencesLock->enter())
         return;
 
     {
@@ -211,19 +228,19 @@ bool SharedSettingsFile::mayWriteFromThisThread (const juce::NamedValueSet& valu
 
 bool SharedSettingsFile::update (const juce::NamedValueSet& values)
 {
-    if (! mayWriteFromThisThread (values))
+    if (!mayWriteFromThisThread (values))
         return false;
 
     const std::scoped_lock lock (mutex);
     auto* file = getUserSettings();
-    if (file == nullptr || ! preferencesLock->enter())
+    if (file == nullptr || !preferencesLock->enter())
         return false;
 
-    const juce::ScopeGuard unlockFile{ [this] { preferencesLock->exit(); } };
+    const juce::ScopeGuard unlockFile{[this] { preferencesLock->exit(); }};
     const juce::ScopedLock setLock (file->getLock());
 
     // A file that exists but cannot be read is never overwritten: it may hold what the user wants.
-    if (! reloadReplacing (*file))
+    if (!reloadReplacing (*file))
         return false;
 
     const auto snapshot = file->getAllProperties();
@@ -232,7 +249,7 @@ bool SharedSettingsFile::update (const juce::NamedValueSet& values)
             file->setValue (value.name.toString(), value.value);
 
     const auto saved = saveIfNeeded (*file);
-    if (! saved)
+    if (!saved)
     {
         file->getAllProperties() = snapshot;
         file->setNeedsToBeSaved (false);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 using namespace tamsic::presets;
 
 namespace
@@ -59,23 +62,38 @@ TEST_F (PresetStore, ListsOnePresetPerNameIgnoringCaseSortedAndPassesOverEveryth
     EXPECT_EQ (store.list().size(), 5u);
 }
 
-TEST_F (PresetStore, ListingStopsAtOneThousandPresets)
+TEST_F (PresetStore, ListingStopsAtTheFirstThousandPresetsInItsOwnOrder)
 {
-    for (int i = 0; i < 1200; ++i)
-        first.write ("p" + std::to_string (i) + ".tmpreset", presetText ("Preset " + std::to_string (i)));
-    EXPECT_EQ (store.list().size(), 1000u);
+    // Written in a scrambled order over both folders, so that neither the disk's order nor the
+    // folders' decide which presets make the list.
+    std::vector<std::string> expected;
+    for (int i = 0; i < 1500; ++i)
+    {
+        const auto number = (i * 7919) % 1500;
+        char name[32];
+        std::snprintf (name, sizeof (name), "Preset %05d", number);
+        (number % 3 == 0 ? second : first).write ("p" + std::to_string (number) + ".tmpreset", presetText (name));
+        if (number < 1000)
+            expected.push_back (name);
+    }
+    std::sort (expected.begin(), expected.end());
+
+    const auto names = namesOf (store.list());
+    EXPECT_EQ (names.size(), 1000u);
+    EXPECT_TRUE (names == expected) << "first listed: " << names.front() << ", last: " << names.back();
 }
 
-TEST_F (PresetStore, ListingLooksAtNoMoreThanTwoThousandEntriesOfAFolder)
+TEST_F (PresetStore, ListingLooksAtABoundedNumberOfEntriesOfAFolder)
 {
-    for (int i = 0; i < 2200; ++i)
+    const auto cap = Store::maxExaminedPerFolder;
+    for (size_t i = 0; i < cap + 200; ++i)
         first.write ("unrelated" + std::to_string (i) + ".txt", "x");
     for (int i = 0; i < 300; ++i)
         first.write ("p" + std::to_string (i) + ".tmpreset", presetText ("Preset " + std::to_string (i)));
 
-    // The directory's own order decides which presets fall behind the first 2000 entries.
+    // The directory's own order decides which presets fall behind the first entries.
     size_t expected = 0, examined = 0;
-    for (auto it = std::filesystem::directory_iterator (first.path()); examined < 2000; ++it, ++examined)
+    for (auto it = std::filesystem::directory_iterator (first.path()); examined < cap; ++it, ++examined)
         expected += it->path().extension() == ".tmpreset" ? 1 : 0;
     ASSERT_LT (expected, 300u);
     EXPECT_EQ (store.list().size(), expected);

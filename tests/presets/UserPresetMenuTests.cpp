@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <climits>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tamsic::presets;
 using testing_support::readFile;
@@ -305,4 +310,161 @@ TEST_F (PresetMenuActions, AdoptsAndForgetsTheShownUserName)
     other.current = "x";
     other.adoptShown();
     EXPECT_TRUE (other.current.isEmpty());
+}
+
+namespace
+{
+// Runs each save in a process of its own, all released at one moment, as hosts in separate
+// processes would save; the result codes in order, -1 for a process that did not end in time.
+std::vector<int> saveAtOnce (UserPresetMenu& menu, const std::vector<std::pair<const char*, bool>>& saves)
+{
+    int gate[2];
+    if (::pipe (gate) != 0)
+        return {};
+    std::vector<pid_t> children;
+    for (const auto& [name, replace] : saves)
+    {
+        const auto child = ::fork();
+        if (child == 0)
+        {
+            // No threads and no exit handlers here: the forked copy only saves.
+            ::close (gate[1]);
+            char ignored;
+            while (::read (gate[0], &ignored, 1) < 0 && errno == EINTR)
+                ;
+            ::_exit (menu.saveAs (name, replace).code);
+        }
+        children.push_back (child);
+    }
+    ::close (gate[0]);
+    ::close (gate[1]); // every child's read returns now
+
+    std::vector<int> codes;
+    const auto deadline = juce::Time::getMillisecondCounter() + 30000;
+    for (const auto child : children)
+    {
+        int status = 0;
+        pid_t ended = child < 0 ? -1 : 0;
+        while (ended == 0 && juce::Time::getMillisecondCounter() < deadline)
+            if ((ended = ::waitpid (child, &status, WNOHANG)) == 0)
+                juce::Thread::sleep (1);
+        if (ended == 0)
+        {
+            ::kill (child, SIGKILL);
+            ::waitpid (child, &status, 0);
+        }
+        codes.push_back (ended == child && WIFEXITED (status) ? WEXITSTATUS (status) : -1);
+    }
+    return codes;
+}
+} // namespace
+
+TEST_F (PresetMenuActions, CaseTwinsSavedAtOnceByTwoProcessesLeaveTheLastWritersPreset)
+{
+    struct Race
+    {
+        const char* what;
+        bool existing; // "Lead" is there before the saves
+        std::vector<std::pair<const char*, bool>> saves;
+    };
+    const Race races[] = {
+        {"two new twins", false, {{"Lead", false}, {"lead", false}}},
+        {"two replacements of one preset", true, {{"Lead", true}, {"LEAD", true}}},
+    };
+    constexpr int rounds = 50;
+    setAmount (120.0f);
+    const auto saved = param ("amount").getValue();
+
+    for (const auto& race : races)
+    {
+        SCOPED_TRACE (race.what);
+        int lost = 0, bothTold = 0;
+        for (int round = 0; round < rounds; ++round)
+        {
+            testing_support::TemporaryFolder folder;
+            menu.adapter.folderOverrides = {folder.text()};
+            if (race.existing)
+            {
+                std::string old;
+                ASSERT_TRUE (serialize ({"Wspl", "Lead", {{"amount", 0.0f}}, {}}, old).ok());
+                folder.write ("Lead.tmpreset", old);
+            }
+
+            const auto codes = saveAtOnce (menu, race.saves);
+            ASSERT_EQ (codes.size(), race.saves.size());
+            std::vector<std::string> told;
+            for (size_t i = 0; i < codes.size(); ++i)
+            {
+                // A save that finds the other's file first is asked whether to replace it; one that
+                // waited in vain for the other's write (a disk slow to sync, under load) failed.
+                ASSERT_TRUE (codes[i] == 0 || (codes[i] == codes::nameTaken && !race.saves[i].second) ||
+                             codes[i] == codes::writeFailed)
+                    << "round " << round << ": " << race.saves[i].first << " gave " << codes[i];
+                if (codes[i] == 0)
+                    told.push_back (race.saves[i].first);
+            }
+            ASSERT_FALSE (told.empty());
+            bothTold += told.size() == codes.size() ? 1 : 0;
+
+            // One of the saved presets, complete, and nothing else in the folder.
+            const auto listed = menu.adapter.makeStore().list();
+            const auto kept = listed.size() == 1 &&
+                              std::find (told.begin(), told.end(), listed[0].name) != told.end() &&
+                              loaded (listed[0].path).params[0].second == saved;
+            lost += kept ? 0 : 1;
+            if (kept)
+            {
+                EXPECT_EQ (fileNames (folder).size(), 1u) << "round " << round << ": a twin was left";
+            }
+        }
+        RecordProperty (std::string (race.what) + ": rounds both saves were told they worked",
+                        std::to_string (bothTold));
+        EXPECT_EQ (lost, 0) << "of " << rounds << " rounds, " << bothTold << " with both saves told they worked";
+    }
+}
+
+TEST_F (PresetMenuActions, WritingAFolderRemovesTheTemporaryFilesOfDeadWriters)
+{
+    const auto ended = ::fork();
+    if (ended == 0)
+        ::_exit (0);
+    ASSERT_GT (ended, 0);
+    ASSERT_EQ (::waitpid (ended, nullptr, 0), ended);
+    const auto dead = std::to_string (ended), alive = std::to_string (::getpid());
+
+    const auto leftover = [this] (const std::string& name, std::chrono::seconds age)
+    {
+        const auto path = first.write (name, "TAMSIC-PRESET 1\n");
+        std::filesystem::last_write_time (path, std::filesystem::file_time_type::clock::now() - age);
+    };
+    using std::chrono::seconds;
+    leftover ("Lead.tmpreset.tmp-" + dead + "-4", seconds (0));
+    leftover ("Other.tmpreset.tmp-" + alive + "-7", seconds (90));
+    leftover ("Lead.tmpreset.tmp-" + alive + "-8", seconds (1)); // a write of this process still going on
+    leftover ("Notes.tmp-" + dead + "-x", seconds (90));
+    leftover ("Old.tmpreset", seconds (3600));
+
+    ASSERT_TRUE (menu.saveAs ("Lead", false).ok());
+    EXPECT_EQ (fileNames (first), (std::vector<std::string>{"Lead.tmpreset", "Lead.tmpreset.tmp-" + alive + "-8",
+                                                            "Notes.tmp-" + dead + "-x", "Old.tmpreset"}));
+}
+
+TEST_F (PresetMenuActions, ASaveWaitsForAnotherWriterOfTheFolderAndFailsWhenItNeverLetsGo)
+{
+    ASSERT_TRUE (menu.saveAs ("Lead", false).ok());
+    const auto before = readFile (first.path() / "Lead.tmpreset");
+    setAmount (140.0f);
+
+    brenn5::ui::detail::PreferencesLock elsewhere (first.folder, brenn5::ui::detail::PreferencesLock::Kind::folder);
+    ASSERT_TRUE (elsewhere.enter());
+    const auto start = juce::Time::getMillisecondCounter();
+    const auto result = menu.saveAs ("lead", true);
+    EXPECT_GE (juce::Time::getMillisecondCounter() - start, tamsic::files::FolderWriteLock::maximumWaitMs);
+    EXPECT_EQ (result.code, codes::writeFailed);
+    EXPECT_EQ (fileNames (first), std::vector<std::string>{"Lead.tmpreset"});
+    EXPECT_EQ (readFile (first.path() / "Lead.tmpreset"), before);
+
+    elsewhere.exit();
+    ASSERT_TRUE (menu.saveAs ("lead", true).ok());
+    EXPECT_EQ (fileNames (first), std::vector<std::string>{"lead.tmpreset"});
 }

@@ -77,7 +77,7 @@ TEST_F (SettingsFixture, FreshHomeGetsFolderAndPrivateLockFileAtOnceAndTheFileWi
     EXPECT_TRUE (user->getBoolValue (Settings::showTooltipsKey, Settings::showTooltipsDefault));
     EXPECT_FALSE (settingsFile().exists());
 
-    EXPECT_TRUE (settings.setEditorSize ("Wispel", { 1320, 816 }));
+    EXPECT_TRUE (settings.setEditorSize ("Wispel", {1320, 816}));
     EXPECT_EQ (onDisk()["editor.Wispel.width"], "1320");
     EXPECT_EQ (onDisk()["editor.Wispel.height"], "816");
     EXPECT_FALSE (allUsers.loadFileAsString().contains ("editor"));
@@ -132,9 +132,9 @@ TEST_F (SettingsFixture, AnEmptyFileHoldsNoSettingsWhileAnUnreadableOneIsNeverOv
         bool writes;
     };
     const Case cases[] = {
-        { "", true },
-        { "not a settings file", false },
-        { "<SOMETHING><VALUE name=\"a\" val=\"1\"/></SOMETHING>", false },
+        {"", true},
+        {"not a settings file", false},
+        {"<SOMETHING><VALUE name=\"a\" val=\"1\"/></SOMETHING>", false},
     };
 
     for (const auto& c : cases)
@@ -196,10 +196,10 @@ TEST_F (SettingsFixture, EditorAndControllerKeysOffTheMessageThreadRefuseTheirWh
         const char* threadOnlyKey;
         bool accepted;
     };
-    const Case cases[] = { { "editor.Wispel.width", false },
-                           { "controller.Wispel.default", false },
-                           { "editorial", true },
-                           { "updates.Wspl.page", true } };
+    const Case cases[] = {{"editor.Wispel.width", false},
+                          {"controller.Wispel.default", false},
+                          {"editorial", true},
+                          {"updates.Wspl.page", true}};
 
     for (const auto& c : cases)
     {
@@ -208,7 +208,7 @@ TEST_F (SettingsFixture, EditorAndControllerKeysOffTheMessageThreadRefuseTheirWh
         batch.set ("updates.Wspl.latest", "2.0.0");
         batch.set (c.threadOnlyKey, "900");
 
-        bool result = ! c.accepted;
+        bool result = !c.accepted;
         std::thread worker ([&] { result = settings.file().update (batch); });
         worker.join();
 
@@ -263,6 +263,50 @@ TEST_F (SettingsFixture, AWriteThatDoesNotReachTheDiskKeepsTheFileAndMemoryAsLas
     EXPECT_FALSE (settings.file().getUserSettings()->needsToBeSaved());
 }
 
+TEST_F (SettingsFixture, AWriteThatWouldOutgrowWhatTheReaderTakesIsRefusedAndKeepsTheFile)
+{
+    // Three values of a MiB fit below the reader's 4 MiB; a fourth, with the file's markup, does not.
+    const juce::String mebibyte (std::string (1 << 20, 'x'));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE (settings.setValue ("large." + juce::String (i), mebibyte)) << i;
+    const auto before = settingsFile().loadFileAsString();
+
+    EXPECT_FALSE (settings.setValue ("large.3", mebibyte));
+    EXPECT_EQ (settingsFile().loadFileAsString(), before);
+    EXPECT_EQ (inMemory (settings, "large.3"), "<absent>");
+
+    // Every process still reads the file, and smaller writes still go through.
+    SharedSettingsFile opener;
+    ASSERT_NE (opener.getUserSettings(), nullptr);
+    EXPECT_EQ (opener.getUserSettings()->getValue ("large.2"), mebibyte);
+    EXPECT_TRUE (settings.setValue ("showTooltips", false));
+    EXPECT_EQ (onDisk()["showTooltips"], "0");
+}
+
+TEST_F (SettingsFixture, AWriteRemovesTheTemporaryFilesThatKilledWritersLeft)
+{
+    ASSERT_TRUE (settings.setValue ("first", 1));
+    const auto folder = settingsFile().getParentDirectory();
+    const auto leftover = [&folder] (const char* name, juce::RelativeTime age)
+    {
+        const auto file = folder.getChildFile (name);
+        EXPECT_TRUE (file.replaceWithText ("<PROPERTIES>"));
+        EXPECT_TRUE (file.setLastModificationTime (juce::Time::getCurrentTime() - age));
+        return file;
+    };
+    const auto dead = leftover ("TamsicUI_temp5a3c91f0.settings", juce::RelativeTime::minutes (2));
+    const auto numbered = leftover ("TamsicUI_temp5a3c91f02.settings", juce::RelativeTime::hours (30));
+    const auto inFlight = leftover ("TamsicUI_temp0b7e2d44.settings", juce::RelativeTime::seconds (2));
+    const auto unrelated = leftover ("Other_temp5a3c91f0.settings", juce::RelativeTime::hours (1));
+
+    ASSERT_TRUE (settings.setValue ("second", 2));
+    EXPECT_FALSE (dead.exists());
+    EXPECT_FALSE (numbered.exists());
+    EXPECT_TRUE (inFlight.exists()) << "a live writer may still rename it";
+    EXPECT_TRUE (unrelated.exists());
+    EXPECT_EQ (onDisk()["second"], "2");
+}
+
 TEST_F (SettingsFixture, TooltipChoiceReachesEveryListenerEvenWhenTheWriteFails)
 {
     struct Listener : SharedSettingsFile::TooltipsListener
@@ -282,7 +326,7 @@ TEST_F (SettingsFixture, TooltipChoiceReachesEveryListenerEvenWhenTheWriteFails)
     Listener first, leaving, last;
     leaving.file = &settings.file();
     leaving.leaveWhenTold = true;
-    for (auto* l : { &first, &leaving, &last, &first })
+    for (auto* l : {&first, &leaving, &last, &first})
         settings.file().addTooltipsListener (l);
 
     ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory().wasOk());
@@ -290,9 +334,9 @@ TEST_F (SettingsFixture, TooltipChoiceReachesEveryListenerEvenWhenTheWriteFails)
     settings.setTooltipsEnabled (false);
     settings.setTooltipsEnabled (true);
 
-    EXPECT_EQ (first.heard, juce::Array<bool> ({ false, true }));
-    EXPECT_EQ (leaving.heard, juce::Array<bool> ({ false }));
-    EXPECT_EQ (last.heard, juce::Array<bool> ({ false, true }));
+    EXPECT_EQ (first.heard, juce::Array<bool> ({false, true}));
+    EXPECT_EQ (leaving.heard, juce::Array<bool> ({false}));
+    EXPECT_EQ (last.heard, juce::Array<bool> ({false, true}));
     EXPECT_EQ (settingsFile().loadFileAsString(), "unreadable");
 
     settings.file().removeTooltipsListener (&first);
@@ -314,7 +358,7 @@ TEST (SharedSettingsFileProcesses, TwoProcessesWritingDifferentKeysKeepEveryKey)
             // A write that loses the lock race gives up after the wait; this caller tries again, and
             // sleeps between writes so that the other process gets its turn.
             const auto giveUp = juce::Time::getMillisecondCounter() + 10000;
-            while (! settings.setValue (prefix + juce::String (i), i))
+            while (!settings.setValue (prefix + juce::String (i), i))
                 if (juce::Time::getMillisecondCounter() > giveUp)
                 {
                     ++lost;
