@@ -68,7 +68,6 @@ void CutoffGlide::setTarget (float hz) noexcept
         firstSum = firstSteps * position;
         secondSum = secondSteps * position;
         gFrom = current.g;
-        hFrom = current.h;
         phase = 0;
         gliding = true;
     }
@@ -89,14 +88,14 @@ void CutoffGlide::fill (Edge* edges, int count) noexcept
     {
         if (phase == 0)
             step();
-        // Both coefficients linearly to the step's end: h so stays within a few parts in a million
-        // of its value for g, without a division per sample.
+        // g linearly to the step's end; h worked out for each g, as a linear h strays by up to a
+        // part in a thousand near the top of the spectrum.
         const auto n = std::min (count - done, stepLength - phase);
         const auto r2 = current.r2;
         for (int i = 1; i <= n; ++i)
         {
-            const auto t = (float)(phase + i) * stepScale;
-            edges[done + i - 1] = {gFrom + (gTo - gFrom) * t, r2, hFrom + (hTo - hFrom) * t};
+            const auto g = gFrom + (gTo - gFrom) * ((float)(phase + i) * stepScale);
+            edges[done + i - 1] = {g, r2, hOf (g, r2)};
         }
         done += n;
         phase += n;
@@ -105,7 +104,6 @@ void CutoffGlide::fill (Edge* edges, int count) noexcept
         {
             phase = 0;
             gFrom = gTo;
-            hFrom = hTo;
             if (settled)
                 jump();
         }
@@ -126,8 +124,6 @@ void CutoffGlide::step() noexcept
 
     // Both means hold nothing but the target from this step on.
     settled = ++stepsSinceChange >= firstSteps + secondSteps - 1;
-    const auto end = settled ? tuned (targetHz, rate) : Edge{gainOf (std::exp2 (position), rate), current.r2, 0.0f};
-    gTo = end.g;
-    hTo = settled ? end.h : hOf (gTo, current.r2);
+    gTo = settled ? tuned (targetHz, rate).g : gainOf (std::exp2 (position), rate);
 }
 } // namespace wispel::engine

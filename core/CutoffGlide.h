@@ -54,7 +54,7 @@ private:
     Edge current{0.0f, 0.0f, 0.0f};
     bool gliding = false, jumpNext = true, settled = false;
     int phase = 0, stepsSinceChange = 0, firstSlot = 0, secondSlot = 0;
-    float gFrom = 0.0f, gTo = 0.0f, hFrom = 0.0f, hTo = 0.0f;
+    float gFrom = 0.0f, gTo = 0.0f;
     std::array<double, firstSteps> first{};
     std::array<double, secondSteps> second{};
     double firstSum = 0.0, secondSum = 0.0;

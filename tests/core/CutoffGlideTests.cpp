@@ -44,7 +44,6 @@ TEST (CutoffGlide, GlidesToANewCutoffInAboutTwentyMillisecondsAndLandsOnItsTunin
         auto previous = cutoffOf (glide.edge().g, c.rate);
         const auto fastest = 2.2 * std::abs (std::log2 (c.toHz / c.fromHz)) / (0.0197 * c.rate);
         int samples = 0;
-        double worstH = 0.0;
         while (!glide.isStill() && samples < (int)c.rate)
         {
             if (samples == (int)(0.008 * c.rate))
@@ -54,12 +53,9 @@ TEST (CutoffGlide, GlidesToANewCutoffInAboutTwentyMillisecondsAndLandsOnItsTunin
             const auto hz = cutoffOf (e.g, c.rate);
             ASSERT_TRUE (down ? hz <= previous * (1.0 + 1.0e-6) : hz >= previous * (1.0 - 1.0e-6)) << samples;
             ASSERT_LT (std::abs (std::log2 (hz / previous)), fastest) << samples;
-            const auto h = 1.0 / (1.0 + e.r2 * e.g + e.g * e.g);
-            worstH = std::max (worstH, std::abs (e.h / h - 1.0));
+            ASSERT_FLOAT_EQ (e.h, (float)(1.0 / (1.0 + e.r2 * e.g + e.g * e.g)));
             previous = hz;
         }
-        // h moves on linearly between steps, a few parts in a million off its value for g.
-        EXPECT_LT (worstH, 2.0e-5);
         const auto seconds = samples / c.rate;
         EXPECT_GT (seconds, c.thenHz == c.toHz ? 0.019 : 0.027);
         EXPECT_LT (seconds, c.thenHz == c.toHz ? 0.023 : 0.029);
