@@ -100,7 +100,8 @@ TEST (ProcessorListening, EssesComeDownByAboutTheRangeWhileTheVoiceStays)
 
             const auto from = (size_t)((bursts[i - 1].startSeconds + bursts[i - 1].lengthSeconds + 0.1) * fs);
             const auto to = (size_t)(bursts[i].startSeconds * fs);
-            EXPECT_NEAR (db (energy (out, from + (size_t)delay, to + (size_t)delay) / energy (in, from, to)), 0.0, 0.05);
+            EXPECT_NEAR (db (energy (out, from + (size_t)delay, to + (size_t)delay) / energy (in, from, to)), 0.0,
+                         0.05);
         }
     }
 }
@@ -139,10 +140,12 @@ TEST (ProcessorListening, StereoModeSwitchesWhilePlayingAreSeamless)
         EXPECT_EQ (p.engine.settings.stereoMode, 0); // every switch has been played through
 
         const auto delay = live > 0.5f ? 0 : latency;
-        for (const auto& [out, in] : {std::pair<const std::vector<float>*, const std::vector<float>*>{&l, &left}, {&r, &right}})
+        for (const auto& [out, in] :
+             {std::pair<const std::vector<float>*, const std::vector<float>*>{&l, &left}, {&r, &right}})
         {
             const auto aligned = wispel::test::delayed (*in, delay);
-            EXPECT_LE (wispel::test::largestStep (*out, (size_t)delay + 1), 1.02f * wispel::test::largestStep (aligned, (size_t)delay + 1));
+            EXPECT_LE (wispel::test::largestStep (*out, (size_t)delay + 1),
+                       1.02f * wispel::test::largestStep (aligned, (size_t)delay + 1));
             for (size_t k = 1; k <= std::size (modes); ++k)
             {
                 // Out for 5 ms, in for 5 ms after the transforms have filled again.
@@ -180,11 +183,12 @@ TEST (ProcessorListening, ParameterMovesAddNoZipperNoise)
         auto& p = *processor;
         auto* parameter = p.parameters.getParameter (c.id);
         // Sweeps up and down as a drawn automation line does, one value per host block.
-        const auto out = process (p, in, [&] (size_t pos)
-        {
-            const auto phase = std::fmod ((double)pos / (0.25 * fs), 2.0);
-            parameter->setValueNotifyingHost ((float)(phase < 1.0 ? phase : 2.0 - phase));
-        });
+        const auto out = process (p, in,
+                                  [&] (size_t pos)
+                                  {
+                                      const auto phase = std::fmod ((double)pos / (0.25 * fs), 2.0);
+                                      parameter->setValueNotifyingHost ((float)(phase < 1.0 ? phase : 2.0 - phase));
+                                  });
         double worst = -300.0;
         for (size_t w = 4800; w + 2048 < out.size(); w += 512)
             worst = std::max (worst, db (wispel::test::bandEnergy (out, w, fs, 13000.0, 24000.0) /
@@ -208,11 +212,12 @@ TEST (ProcessorListening, LatencySwitchesAreClickFreeWhenTheDryPathIsHeard)
         WispelAudioProcessor p;
         setParameter (p, id, value);
         p.prepareToPlay (fs, 64);
-        const auto out = process (p, in, [&] (size_t pos)
-        {
-            if (pos == 16000 || pos == 32000)
-                setParameter (p, "latencyMode", pos == 16000 ? 1.0f : 0.0f);
-        });
+        const auto out = process (p, in,
+                                  [&] (size_t pos)
+                                  {
+                                      if (pos == 16000 || pos == 32000)
+                                          setParameter (p, "latencyMode", pos == 16000 ? 1.0f : 0.0f);
+                                  });
         EXPECT_LE (wispel::test::largestStep (out, settled), 1.05f * ownStep);
     }
 }
@@ -231,11 +236,12 @@ TEST (ProcessorListening, ListenSwitchesWhilePlayingAreClickFree)
         setParameter (p, "latencyMode", live);
         p.prepareToPlay (fs, 64);
         size_t next = 0;
-        const auto out = process (p, in, [&] (size_t pos)
-        {
-            if (pos > 0 && pos % 6400 == 0 && next < std::size (sequence))
-                setParameter (p, "listen", sequence[next++]);
-        });
+        const auto out = process (p, in,
+                                  [&] (size_t pos)
+                                  {
+                                      if (pos > 0 && pos % 6400 == 0 && next < std::size (sequence))
+                                          setParameter (p, "listen", sequence[next++]);
+                                  });
         EXPECT_EQ (next, std::size (sequence));
         EXPECT_LE (wispel::test::largestStep (out, settled), 1.05f * ownStep);
     }
@@ -318,6 +324,8 @@ TEST (ProcessorListening, BandEdgeMovesGlideWithoutClicks)
             double worst = -300.0;
             for (auto w = (size_t)(0.1 * fs); w + window < residue.size() - (size_t)(0.05 * fs); w += window)
                 worst = std::max (worst, db (energy (residue, w, w + window) / energy (sine, w, w + window)));
+            RecordProperty (std::string (path.name) + ", " + move.name + " (dB)",
+                            juce::String (worst, 1).toStdString());
             EXPECT_LT (worst, move.worstDb);
         }
 }

@@ -291,13 +291,16 @@ TEST (WispelAudioProcessor, OutputAfterAPathSwitchDoesNotDependOnTheHostBlockSiz
     {
         SCOPED_TRACE (c.name);
         const auto expected = run (c, 1);
+        float largest = 0.0f;
         for (const auto blockSize : {7, 192, 0})
         {
             SCOPED_TRACE (blockSize);
             const auto out = run (c, blockSize);
-            EXPECT_LE (maxDifference (out.left, expected.left), 1.0e-6f);
-            EXPECT_LE (maxDifference (out.right, expected.right), 1.0e-6f);
+            largest = std::max (
+                {largest, maxDifference (out.left, expected.left), maxDifference (out.right, expected.right)});
         }
+        RecordProperty (c.name, juce::String (largest).toStdString());
+        EXPECT_LE (largest, 1.0e-6f);
     }
 }
 
@@ -430,10 +433,11 @@ TEST (WispelAudioProcessor, AnImpulseComesOutOneReportedLatencyLateAtItsHeight)
         for (int stereoMode = 0; stereoMode < 3; ++stereoMode)
             for (const auto bypass : {0.0f, 1.0f})
             {
-                SCOPED_TRACE (testing::Message() << styles[style] << ", stereo mode " << stereoMode << ", bypass "
-                                                 << bypass);
+                SCOPED_TRACE (testing::Message()
+                              << styles[style] << ", stereo mode " << stereoMode << ", bypass " << bypass);
                 auto p = makeProcessor (
-                    {{"range", 0.0f}, {"style", (float)style}, {"stereoMode", (float)stereoMode}, {"bypass", bypass}}, 256);
+                    {{"range", 0.0f}, {"style", (float)style}, {"stereoMode", (float)stereoMode}, {"bypass", bypass}},
+                    256);
                 EXPECT_EQ (p->getLatencySamples(), latency);
                 const auto out = process (*p, in, 256);
                 EXPECT_LT (maxDifference (out.left, delayed (in.left, latency)), 1.0e-5f);
