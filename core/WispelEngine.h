@@ -30,10 +30,9 @@ struct EngineSettings : DetectorSettings
 };
 
 // Turns a reduction in dB into audio. Precise: a 129-bin gain mask applied through one Fourier stage
-// per channel and one sample more, `latency` samples late. Live: no latency; a three-band Linkwitz-Riley crossover with a
-// gain on the band (Split, Surgical) or a dynamic high shelf (Smooth). Also owns the detector and
-// the event telemetry. Audio thread only, apart from prepare and reset while no block runs; nothing
-// but prepare allocates.
+// per channel and one sample more, `latency` samples late. Live: no latency; a three-band Linkwitz-Riley crossover with
+// a gain on the band (Split, Surgical) or a dynamic high shelf (Smooth). Also owns the detector and the event
+// telemetry. Audio thread only, apart from prepare and reset while no block runs; nothing but prepare allocates.
 class WispelEngine
 {
 public:

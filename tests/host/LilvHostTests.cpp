@@ -44,8 +44,10 @@ public:
         return urid > 0 && urid <= uris.size() ? uris[urid - 1].c_str() : nullptr;
     }
 
-    LV2_URID_Map mapFeature{this, [] (LV2_URID_Map_Handle h, const char* uri) { return static_cast<UridMap*> (h)->map (uri); }};
-    LV2_URID_Unmap unmapFeature{this, [] (LV2_URID_Unmap_Handle h, LV2_URID u) { return static_cast<UridMap*> (h)->unmap (u); }};
+    LV2_URID_Map mapFeature{this, [] (LV2_URID_Map_Handle h, const char* uri)
+                            { return static_cast<UridMap*> (h)->map (uri); }};
+    LV2_URID_Unmap unmapFeature{this, [] (LV2_URID_Unmap_Handle h, LV2_URID u)
+                                { return static_cast<UridMap*> (h)->unmap (u); }};
 
 private:
     std::vector<std::string> uris;
@@ -72,7 +74,8 @@ public:
         LV2_Options_Option o[] = {
             {LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__minBlockLength), blockLengthBytes, intType, &minBlock},
             {LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__maxBlockLength), blockLengthBytes, intType, &maxBlock},
-            {LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__nominalBlockLength), blockLengthBytes, intType, &maxBlock},
+            {LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__nominalBlockLength), blockLengthBytes, intType,
+             &maxBlock},
             {LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__sequenceSize), 4, intType, &sequenceSize},
             {LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_PARAMETERS__sampleRate), 4, urids.map (LV2_ATOM__Float), &rate},
             {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
@@ -130,7 +133,7 @@ public:
         auto* writable = lilv_new_uri (world, LV2_PATCH__writable);
         auto* values = lilv_world_find_nodes (world, lilv_plugin_get_uri (plugin), writable, nullptr);
         LILV_FOREACH (nodes, i, values)
-            out.emplace_back (lilv_node_as_uri (lilv_nodes_get (values, i)));
+        out.emplace_back (lilv_node_as_uri (lilv_nodes_get (values, i)));
         lilv_nodes_free (values);
         lilv_node_free (writable);
         return out;
@@ -164,7 +167,8 @@ public:
         if (message != Message::none)
         {
             lv2_atom_forge_frame_time (&forge, 0);
-            lv2_atom_forge_object (&forge, &object, 1, urids.map (message == Message::set ? LV2_PATCH__Set : LV2_PATCH__Get));
+            lv2_atom_forge_object (&forge, &object, 1,
+                                   urids.map (message == Message::set ? LV2_PATCH__Set : LV2_PATCH__Get));
             if (!property.empty())
             {
                 lv2_atom_forge_key (&forge, urids.map (LV2_PATCH__property));
@@ -195,7 +199,8 @@ public:
             const LV2_Atom *p = nullptr, *v = nullptr;
             lv2_atom_object_get (o, urids.map (LV2_PATCH__property), &p, urids.map (LV2_PATCH__value), &v, 0);
             ++result.messages;
-            if (p != nullptr && p->type == urids.map (LV2_ATOM__URID) && v != nullptr && v->type == urids.map (LV2_ATOM__Float))
+            if (p != nullptr && p->type == urids.map (LV2_ATOM__URID) && v != nullptr &&
+                v->type == urids.map (LV2_ATOM__Float))
                 result.values[urids.unmap (reinterpret_cast<const LV2_Atom_URID*> (p)->body)] =
                     reinterpret_cast<const LV2_Atom_Float*> (v)->body;
         }
