@@ -70,6 +70,7 @@ BENCHMARK_CAPTURE (processorBlock, PreciseSplit, split, false, false);
 BENCHMARK_CAPTURE (processorBlock, LiveSmooth, smooth, true, false);
 BENCHMARK_CAPTURE (processorBlock, LiveSplit, split, true, false);
 BENCHMARK_CAPTURE (processorBlock, LiveSurgical, surgical, true, false);
+BENCHMARK_CAPTURE (processorBlock, LiveSmoothEdgeDragged, smooth, true, false, true);
 BENCHMARK_CAPTURE (processorBlock, LiveSplitEdgeDragged, split, true, false, true);
 // The default Precise Surgical instance with the host's bypass on.
 BENCHMARK_CAPTURE (processorBlock, PreciseSurgicalBypassed, surgical, false, true);

@@ -28,32 +28,23 @@ void Crossover::setCutoffs (float loHz, float hiHz) noexcept
 
 void Crossover::process (float* samples, int count, float bandGain, float* removed) noexcept
 {
-    float r = 0.0f;
-    if (isStill())
-    {
-        const auto loEdge = lo.next(), hiEdge = hi.next();
-        for (int i = 0; i < count; ++i)
-        {
-            samples[i] = Scalar::process (samples[i], bandGain, r, states, loEdge, hiEdge);
-            if (removed != nullptr)
-                removed[i] = r;
-        }
-        return;
-    }
-
-    std::array<Scalar::Edge, glideRun> loRun, hiRun;
+    EdgeRuns<2, glideRun> runs;
     for (int done = 0; done < count;)
     {
         const auto n = std::min (count - done, glideRun);
-        lo.fill (loRun.data(), n);
-        hi.fill (hiRun.data(), n);
-        for (int i = 0; i < n; ++i)
-        {
-            const auto at = done + i;
-            samples[at] = Scalar::process (samples[at], bandGain, r, states, loRun[(size_t)i], hiRun[(size_t)i]);
-            if (removed != nullptr)
-                removed[at] = r;
-        }
+        startEdgeRuns (runs, {&lo, &hi}, n);
+        runs.play (
+            [&, at = samples + done, removedAt = removed != nullptr ? removed + done : nullptr] (auto edgesAt)
+            {
+                float r = 0.0f;
+                for (int i = 0; i < n; ++i)
+                {
+                    const auto edges = edgesAt (i);
+                    at[i] = Scalar::process (at[i], bandGain, r, states, edges[0], edges[1]);
+                    if (removedAt != nullptr)
+                        removedAt[i] = r;
+                }
+            });
         done += n;
     }
 }
@@ -114,26 +105,22 @@ void Crossover::processPair (Crossover& left, Crossover& right, float* leftSampl
             rightRemoved[i] = removed[1];
     };
 
-    if (left.isStill() && right.isStill())
+    // Both channels' low edges, then their high edges.
+    EdgeRuns<4, glideRun> runs;
+    for (int done = 0; done < count;)
     {
-        const auto lo = edge (left.lo.next(), right.lo.next()), hi = edge (left.hi.next(), right.hi.next());
-        for (int i = 0; i < count; ++i)
-            processSample (i, lo, hi);
-    }
-    else
-    {
-        std::array<std::array<Scalar::Edge, glideRun>, 4> runs;
-        for (int done = 0; done < count;)
-        {
-            const auto n = std::min (count - done, glideRun);
-            left.lo.fill (runs[0].data(), n);
-            right.lo.fill (runs[1].data(), n);
-            left.hi.fill (runs[2].data(), n);
-            right.hi.fill (runs[3].data(), n);
-            for (size_t i = 0; i < (size_t)n; ++i)
-                processSample (done + (int)i, edge (runs[0][i], runs[1][i]), edge (runs[2][i], runs[3][i]));
-            done += n;
-        }
+        const auto n = std::min (count - done, glideRun);
+        startEdgeRuns (runs, {&left.lo, &right.lo, &left.hi, &right.hi}, n);
+        runs.play (
+            [&] (auto edgesAt)
+            {
+                for (int i = 0; i < n; ++i)
+                {
+                    const auto e = edgesAt (i);
+                    processSample (done + i, edge (e[0], e[1]), edge (e[2], e[3]));
+                }
+            });
+        done += n;
     }
 
     for (size_t step = 0; step < steps.size(); ++step)

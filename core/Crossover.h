@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CoefficientRuns.h"
 #include "core/CutoffGlide.h"
 #include "core/LinkwitzRiley.h"
 
@@ -73,8 +74,6 @@ private:
 
     // Gliding edges' coefficients are worked out this many samples at a time.
     static constexpr int glideRun = 48;
-
-    bool isStill() const noexcept { return lo.isStill() && hi.isStill(); }
 
     CutoffGlide lo, hi;
     Scalar::States states{};

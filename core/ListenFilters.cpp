@@ -27,30 +27,22 @@ void ListenFilters::setCutoffs (float loHz, float hiHz) noexcept
 void ListenFilters::startRun (int count) noexcept
 {
     runLength = std::min (count, maxRun);
-    runStill = lo.isStill() && hi.isStill();
-    if (runStill)
-    {
-        loRun[0] = lo.next();
-        hiRun[0] = hi.next();
-        return;
-    }
-    lo.fill (loRun.data(), runLength);
-    hi.fill (hiRun.data(), runLength);
+    startEdgeRuns (runs, {&lo, &hi}, runLength);
 }
 
 template <typename Sample>
 void ListenFilters::play (int channel, const float* fade, float* out, Sample&& sample) noexcept
 {
     auto& c = channels[(size_t)channel];
-    if (runStill)
-    {
-        const auto l = loRun[0], h = hiRun[0];
-        for (int i = 0; i < runLength; ++i)
-            out[i] = fade[i] * sample (c, i, l, h);
-        return;
-    }
-    for (int i = 0; i < runLength; ++i)
-        out[i] = fade[i] * sample (c, i, loRun[(size_t)i], hiRun[(size_t)i]);
+    runs.play (
+        [&] (auto edgesAt)
+        {
+            for (int i = 0; i < runLength; ++i)
+            {
+                const auto edges = edgesAt (i);
+                out[i] = fade[i] * sample (c, i, edges[0], edges[1]);
+            }
+        });
 }
 
 void ListenFilters::band (int channel, const float* dry, const float* fade, float* out) noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CoefficientRuns.h"
 #include "core/CutoffGlide.h"
 #include "core/LinkwitzRiley.h"
 
@@ -60,9 +61,8 @@ private:
 
     CutoffGlide lo, hi;
     std::array<Channel, maxChannels> channels{};
-    // The run's coefficients, sample by sample while an edge glides.
-    std::array<Edge, maxRun> loRun{}, hiRun{};
+    // The run's coefficients at the low and the high edge.
+    EdgeRuns<2, maxRun> runs;
     int runLength = 0;
-    bool runStill = true;
 };
 } // namespace wispel::engine

@@ -69,6 +69,7 @@ void WispelEngine::setUp (double newSampleRate)
         clearShelf (ch);
         crossovers[(size_t)ch].prepare (sampleRate);
     }
+    shelfCorner.prepare (sampleRate);
 
     for (auto* work : {&detectorInput, &focus, &other, &removedFocus})
         work->assign ((size_t)chunkSize, 0.0f);
@@ -102,6 +103,7 @@ void WispelEngine::clearState() noexcept
         clearShelf (ch);
         crossovers[(size_t)ch].reset();
     }
+    shelfCorner.reset();
     std::fill (otherDelay.begin(), otherDelay.end(), 0.0f);
     otherDelayIndex = 0;
 
@@ -122,6 +124,7 @@ void WispelEngine::resetPaths (int hopPhase) noexcept
         clearShelf (ch);
         crossovers[(size_t)ch].reset();
     }
+    shelfCorner.reset();
 }
 
 void WispelEngine::clearRenderState (int hopPhase) noexcept
@@ -136,7 +139,8 @@ void WispelEngine::clearShelf (int channel) noexcept
 {
     auto& shelf = shelves[(size_t)channel];
     const juce::SpinLock::ScopedLockType hold (shelf.lock);
-    shelf.z1 = shelf.z2 = 0.0f;
+    shelf.z1 = shelf.z2 = shelf.x1 = shelf.x2 = shelf.y1 = shelf.y2 = 0.0f;
+    shelf.direct = false;
 }
 
 //==============================================================================
@@ -387,38 +391,67 @@ void WispelEngine::delayOneSample (float* samples, int count, int channel) noexc
     tail = last;
 }
 
+void WispelEngine::startShelfRun (int count) noexcept
+{
+    jassert (count <= chunkSize);
+    // Audio EQ Cookbook high shelf with a gain of -liveReductionDb, Q 0.707.
+    const auto gain = cutGain (liveReductionDb);
+    const auto A = std::sqrt (std::max ((double)gain, 1.0e-15));
+    const auto sqrtA = std::sqrt (A);
+    const auto highShelf = [A, sqrtA] (double cosW0, double sinW0)
+    {
+        const auto twoSqrtAAlpha = sqrtA * sinW0 / 0.707;
+        const auto a0 = (A + 1) - (A - 1) * cosW0 + twoSqrtAAlpha;
+        return ShelfCoefficients{(float)(A * ((A + 1) + (A - 1) * cosW0 + twoSqrtAAlpha) / a0),
+                                 (float)(-2 * A * ((A - 1) + (A + 1) * cosW0) / a0),
+                                 (float)(A * ((A + 1) + (A - 1) * cosW0 - twoSqrtAAlpha) / a0),
+                                 (float)(2 * ((A - 1) - (A + 1) * cosW0) / a0),
+                                 (float)(((A + 1) - (A - 1) * cosW0 - twoSqrtAAlpha) / a0)};
+    };
+
+    const auto cornerHz = limitCutoff (settings.bandLoHz);
+    shelfCorner.setTarget (cornerHz);
+    EdgeRuns<1, chunkSize> corner;
+    startEdgeRuns (corner, {&shelfCorner}, count);
+    if (corner.isStill())
+    {
+        // The gain changes once a hop at most and the corner seldom, so a still design is kept.
+        auto& d = shelfDesign;
+        if (gain != d.gain || cornerHz != d.cornerHz || sampleRate != d.sampleRate)
+        {
+            const auto w0 = juce::MathConstants<double>::twoPi * cornerHz / sampleRate;
+            d.coefficients = highShelf (std::cos (w0), std::sin (w0));
+            d.gain = gain;
+            d.cornerHz = cornerHz;
+            d.sampleRate = sampleRate;
+        }
+        shelfRun.hold ({d.coefficients});
+        return;
+    }
+
+    // The glide's g is tan (w0 / 2), from which w0's cosine and sine follow without a trip through
+    // the frequency.
+    corner.play (
+        [this, count, &highShelf] (auto edgesAt)
+        {
+            auto* run = shelfRun.perSample (0);
+            for (int i = 0; i < count; ++i)
+            {
+                const auto g = (double)edgesAt (i)[0].g;
+                const auto sum = 1.0 + g * g;
+                run[i] = highShelf ((1.0 - g * g) / sum, 2.0 * g / sum);
+            }
+        });
+}
+
 void WispelEngine::renderShelf (float* samples, int count, int channel) noexcept
 {
-    // Audio EQ Cookbook high shelf with a gain of -liveReductionDb, Q 0.707. Both channels ask for
-    // the same design within a chunk, so it is worked out once.
-    const auto gain = cutGain (liveReductionDb);
-    const auto cornerHz = limitCutoff (settings.bandLoHz);
-    auto& d = shelfDesign;
-    if (gain != d.gain || cornerHz != d.cornerHz || sampleRate != d.sampleRate)
-    {
-        const auto A = std::sqrt (std::max ((double)gain, 1.0e-15));
-        const auto w0 = juce::MathConstants<double>::twoPi * cornerHz / sampleRate;
-        const auto cosW0 = std::cos (w0);
-        const auto twoSqrtAAlpha = std::sqrt (A) * std::sin (w0) / 0.707;
-        const auto a0 = (A + 1) - (A - 1) * cosW0 + twoSqrtAAlpha;
-        d.b0 = (float)(A * ((A + 1) + (A - 1) * cosW0 + twoSqrtAAlpha) / a0);
-        d.b1 = (float)(-2 * A * ((A - 1) + (A + 1) * cosW0) / a0);
-        d.b2 = (float)(A * ((A + 1) + (A - 1) * cosW0 - twoSqrtAAlpha) / a0);
-        d.a1 = (float)(2 * ((A - 1) - (A + 1) * cosW0) / a0);
-        d.a2 = (float)(((A + 1) - (A - 1) * cosW0 - twoSqrtAAlpha) / a0);
-        d.gain = gain;
-        d.cornerHz = cornerHz;
-        d.sampleRate = sampleRate;
-    }
+    if (channel == 0)
+        startShelfRun (count);
 
     auto& shelf = shelves[(size_t)channel];
     {
         const juce::SpinLock::ScopedLockType hold (shelf.lock);
-        shelf.b0 = d.b0;
-        shelf.b1 = d.b1;
-        shelf.b2 = d.b2;
-        shelf.a1 = d.a1;
-        shelf.a2 = d.a2;
         shelf.valid = true;
     }
 
@@ -426,7 +459,46 @@ void WispelEngine::renderShelf (float* samples, int count, int channel) noexcept
     if (!shelf.valid)
         return;
 
-    const auto b0 = shelf.b0, b1 = shelf.b1, b2 = shelf.b2, a1 = shelf.a1, a2 = shelf.a2;
+    // Flushing tiny states keeps a silent tail from decaying into denormals.
+    const auto flushed = [] (float v) { return std::abs (v) > 1.0e-8f ? v : 0.0f; };
+    if (count <= 0)
+        return;
+    if (!shelfRun.isStill())
+    {
+        shelfRun.play (
+            [&] (auto coefficientsAt)
+            {
+                auto x1 = shelf.x1, x2 = shelf.x2, y1 = shelf.y1, y2 = shelf.y2;
+                for (int i = 0; i < count; ++i)
+                {
+                    const auto [b0, b1, b2, a1, a2] = coefficientsAt (i)[0];
+                    const auto x = samples[i];
+                    const auto y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+                    x2 = x1;
+                    x1 = x;
+                    y2 = y1;
+                    y1 = y;
+                    samples[i] = y;
+                }
+                shelf.x1 = x1;
+                shelf.x2 = x2;
+                shelf.y1 = flushed (y1);
+                shelf.y2 = flushed (y2);
+            });
+        shelf.direct = true;
+        return;
+    }
+
+    const auto [b0, b1, b2, a1, a2] = shelfRun.heldSets()[0];
+    if (shelf.direct)
+    {
+        // The transposed form's states that give the same next output.
+        shelf.z1 = b1 * shelf.x1 - a1 * shelf.y1 + b2 * shelf.x2 - a2 * shelf.y2;
+        shelf.z2 = b2 * shelf.x1 - a2 * shelf.y1;
+        shelf.direct = false;
+    }
+    shelf.x2 = count > 1 ? samples[count - 2] : shelf.x1;
+    shelf.x1 = samples[count - 1];
     auto z1 = shelf.z1, z2 = shelf.z2;
     for (int i = 0; i < count; ++i)
     {
@@ -436,9 +508,10 @@ void WispelEngine::renderShelf (float* samples, int count, int channel) noexcept
         z2 = b2 * x - a2 * y;
         samples[i] = y;
     }
-    // Flushing tiny states keeps a silent tail from decaying into denormals.
-    shelf.z1 = std::abs (z1) > 1.0e-8f ? z1 : 0.0f;
-    shelf.z2 = std::abs (z2) > 1.0e-8f ? z2 : 0.0f;
+    shelf.y2 = count > 1 ? samples[count - 2] : shelf.y1;
+    shelf.y1 = samples[count - 1];
+    shelf.z1 = flushed (z1);
+    shelf.z2 = flushed (z2);
 }
 
 //==============================================================================

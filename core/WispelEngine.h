@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/CoefficientRuns.h"
 #include "core/Crossover.h"
+#include "core/CutoffGlide.h"
 #include "core/DetectorChain.h"
 #include "core/EventTelemetry.h"
 #include "core/PublishedEvent.h"
@@ -31,8 +33,9 @@ struct EngineSettings : DetectorSettings
 
 // Turns a reduction in dB into audio. Precise: a 129-bin gain mask applied through one Fourier stage
 // per channel and one sample more, `latency` samples late. Live: no latency; a three-band Linkwitz-Riley crossover with
-// a gain on the band (Split, Surgical) or a dynamic high shelf (Smooth). Also owns the detector and the event
-// telemetry. Audio thread only, apart from prepare and reset while no block runs; nothing but prepare allocates.
+// a gain on the band (Split, Surgical) or a dynamic high shelf (Smooth), whose edges and corner glide when moved. Also
+// owns the detector and the event telemetry. Audio thread only, apart from prepare and reset while no block runs;
+// nothing but prepare allocates.
 class WispelEngine
 {
 public:
@@ -61,7 +64,8 @@ public:
     void updateMask (float gr) noexcept;
 
     // Renders count samples of one channel in place along the path in use; removed, when given,
-    // receives the path's removed-signal output.
+    // receives the path's removed-signal output. At most chunkSize samples a call; in Live Smooth
+    // channel 0's call moves the shelf's corner on and channel 1's, for the same samples, follows.
     void renderPath (float* samples, int count, int channel, float* removed) noexcept;
     // Both channels, with the same output as renderPath for each, in one pass where the path allows.
     void renderPaths (float* left, float* right, int count, float* removedLeft, float* removedRight) noexcept;
@@ -122,17 +126,28 @@ private:
     struct Shelf
     {
         juce::SpinLock lock;
-        float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+        // Transposed direct form while the corner holds still, direct form I while it glides: the
+        // first's states hold products of the old coefficients, so every change of them is a small
+        // step, while the second's are the last inputs and outputs, kept in both forms for the
+        // change from one to the other.
         float z1 = 0.0f, z2 = 0.0f;
+        float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
+        bool direct = false;
         bool valid = false;
     };
 
-    // The shelf coefficients last worked out, with the gain, corner and rate they were made for.
+    struct ShelfCoefficients
+    {
+        float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+    };
+
+    // The shelf coefficients last worked out for a still corner, with the gain, corner and rate they
+    // were made for.
     struct ShelfDesign
     {
         float gain = -1.0f, cornerHz = -1.0f;
         double sampleRate = 0.0;
-        float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+        ShelfCoefficients coefficients;
     };
 
     // Whether each channel's cut follows its own band level, so the channels' masks differ.
@@ -143,6 +158,8 @@ private:
     void buildSurgical (float gr) noexcept;
     void setEdges (int lo, int hi) noexcept;
     std::pair<int, int> bandBins() const noexcept;
+    // Moves the shelf's corner on by count samples and works out the run's coefficients.
+    void startShelfRun (int count) noexcept;
     void renderShelf (float* samples, int count, int channel) noexcept;
     void clearShelf (int channel) noexcept;
     void setUp (double newSampleRate);
@@ -155,6 +172,10 @@ private:
     ComplexFft pairTransform{Stft::fftOrder}; // both stages' frames at once, under one mask
     std::array<Shelf, maxChannels> shelves;
     ShelfDesign shelfDesign;
+    // The shelf's corner glides as the crossover's edges do; both channels play the run of the
+    // coefficients channel 0 worked out.
+    CutoffGlide shelfCorner;
+    CoefficientRuns<ShelfCoefficients, 1, chunkSize> shelfRun;
     std::array<Crossover, maxChannels> crossovers;
     // The Smooth rise of each bin for the band's low edge it was worked out for: it depends on that
     // edge alone, and its logarithms would otherwise be taken again every frame.

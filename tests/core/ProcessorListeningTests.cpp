@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace
 {
 constexpr double fs = 48000.0;
@@ -18,17 +20,17 @@ void setParameter (WispelAudioProcessor& p, const char* id, float value)
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
-// Mono material in both channels, in host blocks of 64; beforeBlock (position) runs first.
+// Mono material in both channels, in host blocks of blockSize; beforeBlock (position) runs first.
 template <typename BeforeBlock>
-std::vector<float> process (WispelAudioProcessor& p, const std::vector<float>& in, BeforeBlock&& beforeBlock)
+std::vector<float> process (WispelAudioProcessor& p, const std::vector<float>& in, BeforeBlock&& beforeBlock,
+                            size_t blockSize = 64)
 {
-    constexpr int blockSize = 64;
     std::vector<float> left = in, right = in;
     juce::MidiBuffer midi;
     for (size_t pos = 0; pos < in.size(); pos += blockSize)
     {
         beforeBlock (pos);
-        const auto n = (int)std::min ((size_t)blockSize, in.size() - pos);
+        const auto n = (int)std::min (blockSize, in.size() - pos);
         float* channels[] = {left.data() + pos, right.data() + pos};
         juce::AudioBuffer<float> buffer (channels, 2, n);
         p.processBlock (buffer, midi);
@@ -327,5 +329,106 @@ TEST (ProcessorListening, BandEdgeMovesGlideWithoutClicks)
             RecordProperty (std::string (path.name) + ", " + move.name + " (dB)",
                             juce::String (worst, 1).toStdString());
             EXPECT_LT (worst, move.worstDb);
+        }
+}
+
+TEST (ProcessorListening, LiveSmoothShelfCornerGlidesUnderRandomAutomation)
+{
+    // Esses over a voice, with nothing above 16 kHz, while a host's automation gives both band edges
+    // random values: in Live Smooth the low edge is the shelf's corner. What the output has above
+    // 16 kHz is what the edges' moves added; its worst millisecond is far below the esses.
+    constexpr double seconds = 1.5;
+    constexpr size_t window = (size_t)(0.001 * fs);
+    auto in = wispel::test::makeVoice (fs, (int)(seconds * fs));
+    auto bursts = wispel::test::regularBursts (seconds, 0.25, 0.1, 0.12);
+    for (auto& b : bursts)
+        b.gain = 0.5f; // about -20 dBFS, which the default threshold finds
+    wispel::test::addBursts (in, fs, bursts);
+
+    // Steep Butterworth filters run forwards and backwards.
+    const auto zeroPhase = [] (std::vector<float> x, bool highPass, double hz)
+    {
+        using Design = juce::dsp::FilterDesign<double>;
+        constexpr int order = 20;
+        const auto sections = highPass ? Design::designIIRHighpassHighOrderButterworthMethod (hz, fs, order)
+                                       : Design::designIIRLowpassHighOrderButterworthMethod (hz, fs, order);
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            for (auto* coefficients : sections)
+            {
+                juce::dsp::IIR::Filter<double> filter (coefficients);
+                for (auto& v : x)
+                    v = (float)filter.processSample ((double)v);
+            }
+            std::reverse (x.begin(), x.end());
+        }
+        return x;
+    };
+    const auto peakOf = [] (const std::vector<float>& x)
+    {
+        float peak = 0.0f;
+        for (const auto v : x)
+            peak = std::max (peak, std::abs (v));
+        return peak;
+    };
+    in = zeroPhase (in, false, 12000.0);
+    const auto peak = peakOf (in);
+    const auto worstAbove16k = [&] (const std::vector<float>& x)
+    {
+        const auto above = zeroPhase (x, true, 16500.0);
+        double worst = -300.0;
+        // Past the filters' start at either end.
+        for (auto w = (size_t)(0.05 * fs); w + window < above.size() - (size_t)(0.05 * fs); w += window)
+            worst = std::max (worst, db (energy (above, w, w + window) / (double)window));
+        return worst;
+    };
+    ASSERT_LT (worstAbove16k (in), -100.0);
+
+    struct Automation
+    {
+        const char* name;
+        size_t period, blockSize; // samples between new values (0: none), host block
+    };
+    const Automation automations[] = {
+        {"edges still", 0, 64}, {"every 10 ms", 480, 64}, {"every block", 64, 64}, {"every sample", 1, 1}};
+    // The shelf only cuts, so no output sample stands above the input's peak (where it cuts nothing
+    // it passes the input within rounding); the crossover's phase may raise one a little.
+    struct Path
+    {
+        const char* name;
+        float style;
+        bool belowInputPeak;
+    };
+    const Path paths[] = {{"Live Smooth", 0.0f, true}, {"Live Split", 1.0f, false}};
+    for (const auto& path : paths)
+        for (const auto& automation : automations)
+        {
+            SCOPED_TRACE (testing::Message() << path.name << ", " << automation.name);
+            const auto processor = prepared (1.0f, path.style);
+            auto& p = *processor;
+            std::minstd_rand random (7);
+            std::uniform_real_distribution<float> anywhere (0.0f, 1.0f);
+            const auto out = process (
+                p, in,
+                [&] (size_t pos)
+                {
+                    if (automation.period > 0 && pos % automation.period == 0)
+                        for (const auto* id : {"bandLo", "bandHi"})
+                            p.parameters.getParameter (id)->setValueNotifyingHost (anywhere (random));
+                },
+                automation.blockSize);
+            EXPECT_GT (p.engine.detector.eventCount, 3); // the esses were cut
+
+            const auto worst = worstAbove16k (out);
+            const auto outPeak = peakOf (out);
+            RecordProperty (std::string (path.name) + ", " + automation.name + " (dBFS above 16 kHz)",
+                            juce::String (worst, 1).toStdString());
+            RecordProperty (std::string (path.name) + ", " + automation.name + " (peak over the input's, dB)",
+                            juce::String (20.0 * std::log10 (outPeak / peak), 1).toStdString());
+            EXPECT_LE (worst, -65.0);
+            if (path.belowInputPeak)
+            {
+                EXPECT_LE (outPeak, peak * (1.0f + 1.0e-6f));
+            }
         }
 }

@@ -1,5 +1,6 @@
 #include "core/WispelEngine.h"
 #include "tests/support/RealtimeGuard.h"
+#include "tests/support/SignalChecks.h"
 #include "tests/support/VoiceSignal.h"
 
 #include <gtest/gtest.h>
@@ -252,6 +253,45 @@ TEST (WispelEngine, LiveCrossoverRemovedSignalIsUnitySumMinusInput)
     EXPECT_LT (heard (sine (9600, 200.0, 48000.0), 9.0f), 0.01);
 }
 
+TEST (WispelEngine, LiveShelfCornerGlidesAndLandsOnTheShelfOfACornerThatNeverMoved)
+{
+    // One shelf's corner moves from 2500 to 6000 Hz while a sine below both plays, the other's is
+    // there all along. The glide and its end add no step to the sine; past a stretch of silence
+    // that empties both shelves, their outputs are the same bit for bit.
+    const auto samples = [] (double seconds) { return (int)(seconds * 48000.0); };
+    struct Step
+    {
+        std::vector<float> input;
+        float movedLoHz;
+    };
+    // Whole periods of the sine, which goes on from one step to the next.
+    const Step steps[] = {{noise (samples (0.1), 1), 2500.0f},
+                          {sine (samples (0.1), 500.0, 48000.0), 2500.0f},
+                          {sine (samples (0.2), 500.0, 48000.0), 6000.0f},
+                          {std::vector<float> ((size_t)samples (0.5)), 6000.0f},
+                          {noise (samples (0.1), 3), 6000.0f}};
+
+    WispelEngine moved, still;
+    for (auto* engine : {&moved, &still})
+    {
+        engine->prepare (48000.0, 512, 2);
+        engine->liveInUse = true;
+        engine->styleInUse = WispelEngine::smooth;
+        setBand (*engine, 6000.0f, 10000.0f);
+    }
+    std::vector<Render> movedOut, stillOut;
+    for (const auto& step : steps)
+    {
+        setBand (moved, step.movedLoHz, 10000.0f);
+        movedOut.push_back (render (moved, step.input, step.input, 9.0f));
+        stillOut.push_back (render (still, step.input, step.input, 9.0f));
+    }
+    EXPECT_NE (movedOut[0].left, stillOut[0].left);
+    EXPECT_LT (wispel::test::largestStep (movedOut[2].left), 1.01f * wispel::test::largestStep (stillOut[2].left));
+    EXPECT_EQ (movedOut[4].left, stillOut[4].left);
+    EXPECT_EQ (movedOut[4].right, stillOut[4].right);
+}
+
 TEST (WispelEngine, SplitCutsTheBandWithHalfCutEdges)
 {
     struct Case
@@ -467,6 +507,8 @@ TEST (WispelEngine, RenderingAllocatesNothingAndTakesNoMutexOnEveryPath)
             wispel::test::RealtimeGuard guard;
             for (size_t pos = 0; pos + chunk <= voice.size(); pos += chunk)
             {
+                // The low edge jumps every 10 ms, so the edges glide.
+                setBand (engine, (pos / 480) % 2 == 0 ? 3000.0f : 5000.0f, 10000.0f);
                 engine.detector.processBlock (left.data() + pos, chunk);
                 engine.gainReductionDb = engine.detector.lastFrame.reductionDb;
                 if (!live)
