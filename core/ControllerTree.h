@@ -12,10 +12,10 @@ namespace tamsic::midi
 // state, and the machine default as XML in the shared settings file.
 namespace controllerTree
 {
-    inline const juce::Identifier type{"Controller"};
-    inline const juce::Identifier mappingType{"Mapping"};
-    inline const juce::Identifier version{"version"};
-    inline const juce::Identifier device{"device"};
+    inline const juce::Identifier type{ "Controller" };
+    inline const juce::Identifier mappingType{ "Mapping" };
+    inline const juce::Identifier version{ "version" };
+    inline const juce::Identifier device{ "device" };
     constexpr int currentVersion = 1;
     constexpr size_t maximumMappings = 512;
 } // namespace controllerTree

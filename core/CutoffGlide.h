@@ -6,12 +6,13 @@
 
 namespace wispel::engine
 {
-// One edge of a Linkwitz-Riley filter (or the Live shelf's corner) whose cutoff glides to each new value instead of
-// jumping, as a host's stepped automation or a quick drag of a band edge would have it. The cutoff's logarithm goes
-// through two running means, of 15 and 5 ms, taken every step of a third of a millisecond: a glide starts and ends
-// gently, lasts 20 ms, holds its top speed for a while (which keeps that speed low) and follows a new value from
-// wherever it is. Between steps the coefficients move on linearly, so they change a little every sample instead of in
-// steps. Where the cutoff holds still, they are exactly those JUCE's filter tunes to it. Allocates nothing.
+// One edge of a Linkwitz-Riley filter, or the Live shelf's corner, whose cutoff glides to each new
+// value instead of jumping, as a host's stepped automation or a quick drag of a band edge would have
+// it. The cutoff's logarithm goes through two running means, of 15 and 5 ms, taken every step of a
+// third of a millisecond: a glide starts and ends gently, lasts 20 ms, holds its top speed for a
+// while (which keeps that speed low) and follows a new value from wherever it is. Between steps the
+// coefficients move on linearly, so they change a little every sample instead of in steps. Where the
+// cutoff holds still, they are exactly those JUCE's filter tunes to it. Allocates nothing.
 class CutoffGlide
 {
 public:

@@ -23,6 +23,6 @@ struct Mapping
 
     // NaN ranges never compare equal.
     bool operator== (const Mapping& other) const noexcept;
-    bool operator!= (const Mapping& other) const noexcept { return !operator== (other); }
+    bool operator!= (const Mapping& other) const noexcept { return ! operator== (other); }
 };
 } // namespace tamsic::midi

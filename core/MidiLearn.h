@@ -111,7 +111,7 @@ public:
     brenn5::RecursivePiMutex& stateLock;
     const juce::String productName;
     juce::String armedParameter;
-    juce::String status{nothingReceived};
+    juce::String status{ nothingReceived };
     std::vector<Active> active;
     juce::Array<juce::MidiDeviceInfo> devices;
 
@@ -130,7 +130,7 @@ private:
     juce::ValueTree controllerChild() const;
     std::vector<Mapping> validMappings (const juce::ValueTree& tree) const;
     void advanceEpoch (bool queue) noexcept;
-    bool wantsQueue() const noexcept { return !active.empty() || armedParameter.isNotEmpty(); }
+    bool wantsQueue() const noexcept { return ! active.empty() || armedParameter.isNotEmpty(); }
     void watchDevices();
     bool isListed (const juce::String& identifier) const;
     void closeInput();
@@ -138,13 +138,13 @@ private:
 
     std::array<Event, ringSize> ring{};
     // Written by the input thread, read by the pump.
-    alignas (64) std::atomic<juce::uint32> writeIndex{0};
+    alignas (64) std::atomic<juce::uint32> writeIndex{ 0 };
     // Written by the pump, read by the input thread.
-    alignas (64) std::atomic<juce::uint32> readIndex{0};
+    alignas (64) std::atomic<juce::uint32> readIndex{ 0 };
     // Written under stateLock, read by the input thread: the epoch with the queue bit in bit 0.
-    alignas (64) std::atomic<juce::uint32> token{0};
+    alignas (64) std::atomic<juce::uint32> token{ 0 };
     // Advanced by gesture starts and ends on any thread, read by the input thread and the pump.
-    std::atomic<juce::int32> gestureCounter{0};
+    std::atomic<juce::int32> gestureCounter{ 0 };
 
     juce::uint32 epoch = 0;
     juce::uint64 stateGeneration = 0;

@@ -19,7 +19,7 @@ struct ShownPreset
     Snapshot get() const
     {
         const juce::SpinLock::ScopedLockType hold (lock);
-        return {factoryIndex, userName};
+        return { factoryIndex, userName };
     }
 
     void set (int newFactoryIndex, const juce::String& newUserName)
@@ -30,8 +30,8 @@ struct ShownPreset
     }
 
     mutable juce::SpinLock lock;
-    int factoryIndex = -1;          // index into the factory table, -1 when none
-    juce::String userName;          // shown user preset, empty when none
-    std::atomic<int> generation{0}; // advanced by every state restore; the editor watches it
+    int factoryIndex = -1;      // index into the factory table, -1 when none
+    juce::String userName;      // shown user preset, empty when none
+    std::atomic<int> generation { 0 }; // advanced by every state restore; the editor watches it
 };
 } // namespace wispel

@@ -31,11 +31,11 @@ struct EngineSettings : DetectorSettings
     float binHz = 187.5f;
 };
 
-// Turns a reduction in dB into audio. Precise: a 129-bin gain mask applied through one Fourier stage
-// per channel and one sample more, `latency` samples late. Live: no latency; a three-band Linkwitz-Riley crossover with
-// a gain on the band (Split, Surgical) or a dynamic high shelf (Smooth), whose edges and corner glide when moved. Also
-// owns the detector and the event telemetry. Audio thread only, apart from prepare and reset while no block runs;
-// nothing but prepare allocates.
+// Turns a reduction in dB into audio. Precise: a 129-bin gain mask applied through one Fourier
+// stage per channel and one sample more, `latency` samples late. Live: no latency; a three-band
+// Linkwitz-Riley crossover with a gain on the band (Split, Surgical) or a dynamic high shelf
+// (Smooth), whose edges and corner glide when moved. Also owns the detector and the event telemetry.
+// Audio thread only, apart from prepare and reset while no block runs; nothing but prepare allocates.
 class WispelEngine
 {
 public:
