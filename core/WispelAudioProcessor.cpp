@@ -53,6 +53,14 @@ float smoothstep (float g) noexcept
     return g * g * (3.0f - 2.0f * g);
 }
 
+// One sample of a path fade-out: true where it reaches its bottom. Both the fade and the look
+// ahead that finds where a chunk splits take these steps, so the two cannot part by a sample.
+bool fadeOutReachesBottom (float& gain, float step) noexcept
+{
+    gain -= step;
+    return gain <= 0.0f;
+}
+
 const juce::XmlElement* firstChildNamed (const juce::XmlElement& parent, const char* name)
 {
     for (auto* child : parent.getChildIterator())
@@ -442,17 +450,13 @@ float WispelAudioProcessor::pathFadeStep() const noexcept
 
 int WispelAudioProcessor::fadeBottomWithin (int count) const noexcept
 {
-    // The fade-out's own arithmetic, sample by sample.
     if (engine.fadeState != 1)
         return count;
     const auto step = pathFadeStep();
     auto gain = engine.fadeGain;
     for (int i = 0; i < count; ++i)
-    {
-        gain -= step;
-        if (gain <= 0.0f)
+        if (fadeOutReachesBottom (gain, step))
             return i;
-    }
     return count;
 }
 
@@ -537,8 +541,7 @@ void WispelAudioProcessor::applyFade (float* left, float* right, int count, int 
     {
         if (e.fadeState == 1)
         {
-            e.fadeGain -= step;
-            if (e.fadeGain <= 0.0f)
+            if (fadeOutReachesBottom (e.fadeGain, step))
             {
                 e.fadeGain = 0.0f;
                 // A change of the listen mode alone leaves the paths running.
