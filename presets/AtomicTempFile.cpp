@@ -141,7 +141,7 @@ bool writeTextFileAtomic (const std::string& path, const std::string& text)
     return true;
 }
 
-void removeLeftoverTemporaries (const std::filesystem::path& folder)
+void removeDeadWritersTemporaries (const std::filesystem::path& folder)
 {
     namespace fs = std::filesystem;
     const auto infix = std::string (temporarySuffix) + "-";
@@ -177,7 +177,7 @@ FolderWriteLock::FolderWriteLock (const std::filesystem::path& folder)
       outcome (lock.tryEnter())
 {
     if (outcome == brenn5::ui::detail::PreferencesLock::Outcome::held)
-        removeLeftoverTemporaries (folder);
+        removeDeadWritersTemporaries (folder);
 }
 
 FolderWriteLock::~FolderWriteLock()

@@ -69,5 +69,5 @@ private:
 // Removes the temporary files of writeTextFileAtomic in `folder` whose writer is gone: its process no
 // longer runs, or the file is older than a minute. Only while holding the folder's FolderWriteLock,
 // which every live writer holds while its temporary file exists.
-void removeLeftoverTemporaries (const std::filesystem::path& folder);
+void removeDeadWritersTemporaries (const std::filesystem::path& folder);
 } // namespace tamsic::files

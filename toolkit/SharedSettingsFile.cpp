@@ -71,7 +71,7 @@ namespace
 
     // A writer killed between making its temporary file and renaming it leaves the file behind. Its
     // name holds no process id; a minute is far longer than any live writer keeps one.
-    void removeLeftoverTemporaries (const juce::File& settings)
+    void removeTemporariesOlderThanAMinute (const juce::File& settings)
     {
         const auto pattern = settings.getFileNameWithoutExtension() + "_temp*" + settings.getFileExtension();
         const auto oldest = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (1);
@@ -109,7 +109,7 @@ namespace
             return false;
 
         const auto bytes = text.getNumBytesAsUTF8();
-        removeLeftoverTemporaries (file.getFile());
+        removeTemporariesOlderThanAMinute (file.getFile());
         const juce::TemporaryFile temporary (file.getFile());
         {
             juce::FileOutputStream out (temporary.getFile());
