@@ -141,7 +141,7 @@ bool writeTextFileAtomic (const std::string& path, const std::string& text)
     return true;
 }
 
-void removeLeftoverTemporaries (const std::filesystem::path& folder)
+void removeDeadWritersTemporaries (const std::filesystem::path& folder)
 {
     namespace fs = std::filesystem;
     const auto infix = std::string (temporarySuffix) + "-";
@@ -173,16 +173,15 @@ namespace
 } // namespace
 
 FolderWriteLock::FolderWriteLock (const std::filesystem::path& folder)
-    : lock (createdFolder (folder), brenn5::ui::detail::PreferencesLock::Kind::folder, maximumWaitMs),
-      outcome (lock.tryEnter())
+    : lock (createdFolder (folder), brenn5::ui::AdvisoryLock::Kind::folder, maximumWaitMs), outcome (lock.tryEnter())
 {
-    if (outcome == brenn5::ui::detail::PreferencesLock::Outcome::held)
-        removeLeftoverTemporaries (folder);
+    if (outcome == brenn5::ui::AdvisoryLock::Outcome::held)
+        removeDeadWritersTemporaries (folder);
 }
 
 FolderWriteLock::~FolderWriteLock()
 {
-    if (outcome == brenn5::ui::detail::PreferencesLock::Outcome::held)
+    if (outcome == brenn5::ui::AdvisoryLock::Outcome::held)
         lock.exit();
 }
 } // namespace tamsic::files

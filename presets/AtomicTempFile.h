@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/PreferencesLock.h"
+#include "toolkit/AdvisoryLock.h"
 
 #include <juce_core/juce_core.h>
 
@@ -57,11 +57,11 @@ public:
 
     // Another writer kept the folder for the whole wait: writing now could undo its write. A folder
     // that takes no lock at all is written as before, unlocked.
-    bool busy() const noexcept { return outcome == brenn5::ui::detail::PreferencesLock::Outcome::busy; }
+    bool busy() const noexcept { return outcome == brenn5::ui::AdvisoryLock::Outcome::busy; }
 
 private:
-    brenn5::ui::detail::PreferencesLock lock;
-    brenn5::ui::detail::PreferencesLock::Outcome outcome;
+    brenn5::ui::AdvisoryLock lock;
+    brenn5::ui::AdvisoryLock::Outcome outcome;
 
     JUCE_DECLARE_NON_COPYABLE (FolderWriteLock)
 };
@@ -69,5 +69,5 @@ private:
 // Removes the temporary files of writeTextFileAtomic in `folder` whose writer is gone: its process no
 // longer runs, or the file is older than a minute. Only while holding the folder's FolderWriteLock,
 // which every live writer holds while its temporary file exists.
-void removeLeftoverTemporaries (const std::filesystem::path& folder);
+void removeDeadWritersTemporaries (const std::filesystem::path& folder);
 } // namespace tamsic::files

@@ -1,48 +1,10 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "toolkit/AdvisoryLock.h"
 
 namespace brenn5::ui::detail
 {
-// The advisory lock that keeps the read-modify-save cycles of the settings file apart across
-// processes. Owns the lock file's descriptor; the lock file is created when missing (0600) and never
-// written or deleted. A folder is locked through its own descriptor instead, which adds no file.
-// Locks are per open file, so a second PreferencesLock on the same path, even in this process, waits
-// for the first.
-class PreferencesLock
-{
-public:
-    static constexpr juce::uint32 maximumWaitMs = 150;
-    static constexpr int retryStepMs = 2;
-
-    enum class Outcome
-    {
-        held,
-        busy,       // another holder kept it for the whole wait
-        unavailable // not opened, or the file system takes no lock
-    };
-
-    enum class Kind
-    {
-        lockFile,
-        folder
-    };
-
-    // A lock file or folder that cannot be opened leaves the lock unusable: every enter() fails at once.
-    explicit PreferencesLock (const juce::File& path, Kind kind = Kind::lockFile, juce::uint32 waitMs = maximumWaitMs);
-    ~PreferencesLock();
-
-    bool isOpen() const noexcept { return descriptor >= 0; }
-
-    // Takes the exclusive lock, waiting at most the wait given; false when it could not be had.
-    bool enter() { return tryEnter() == Outcome::held; }
-    Outcome tryEnter();
-    void exit();
-
-private:
-    int descriptor = -1;
-    juce::uint32 waitMs;
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PreferencesLock)
-};
+// The lock that keeps the read-modify-save cycles of the settings file apart across processes, on
+// the lock file beside it and with the default wait.
+using PreferencesLock = AdvisoryLock;
 } // namespace brenn5::ui::detail

@@ -50,9 +50,28 @@ namespace
 #endif
     }
 
+    // JUCE reads these files with a UTF-8 decoder that runs past the end of a truncated sequence and
+    // an XML parser that never returns on some documents, follows a document type to other files and
+    // recurses once per level: a text reaches JUCE only after our own reading accepts it. An empty
+    // text is harmless.
+    bool juceMayReadText (const juce::String& text)
+    {
+        return text.getNumBytesAsUTF8() <= maxSettingsFileBytes &&
+               (text.isEmpty() || parseOutsideXml (text) != nullptr);
+    }
+
+    // A missing file is harmless too.
+    bool juceMayRead (const juce::File& file)
+    {
+        if (!file.existsAsFile())
+            return true;
+        const auto text = readUtf8File (file, maxSettingsFileBytes);
+        return text.has_value() && juceMayReadText (*text);
+    }
+
     // A writer killed between making its temporary file and renaming it leaves the file behind. Its
     // name holds no process id; a minute is far longer than any live writer keeps one.
-    void removeLeftoverTemporaries (const juce::File& settings)
+    void removeTemporariesOlderThanAMinute (const juce::File& settings)
     {
         const auto pattern = settings.getFileNameWithoutExtension() + "_temp*" + settings.getFileExtension();
         const auto oldest = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (1);
@@ -64,8 +83,9 @@ namespace
 
     // JUCE's own save ignores a short write (a full disk, a size limit): it would replace the file
     // with a truncated one and report success. This writes the same XML, and replaces the file only
-    // when every byte reached the disk, and never one larger than a reader takes, which would leave
-    // every setting unreadable and every later write refused.
+    // when every byte reached the disk, and never with one the reader refuses (too large, or a value's
+    // XML nested too deep inside the file's own two levels), which would leave every setting
+    // unreadable and every later write refused.
     bool saveIfNeeded (juce::PropertiesFile& file)
     {
         if (!file.needsToBeSaved())
@@ -85,11 +105,11 @@ namespace
         }
 
         const auto text = document.toString();
-        const auto bytes = text.getNumBytesAsUTF8();
-        if (bytes > maxSettingsFileBytes)
+        if (!juceMayReadText (text))
             return false;
 
-        removeLeftoverTemporaries (file.getFile());
+        const auto bytes = text.getNumBytesAsUTF8();
+        removeTemporariesOlderThanAMinute (file.getFile());
         const juce::TemporaryFile temporary (file.getFile());
         {
             juce::FileOutputStream out (temporary.getFile());
@@ -104,18 +124,6 @@ namespace
 
         file.setNeedsToBeSaved (false);
         return true;
-    }
-
-    // JUCE reads these files with a UTF-8 decoder that runs past the end of a truncated sequence and
-    // an XML parser that never returns on some documents, follows a document type to other files and
-    // recurses once per level: a file reaches JUCE only after our own reading accepts it. An empty or
-    // missing file is harmless.
-    bool juceMayRead (const juce::File& file)
-    {
-        if (!file.existsAsFile())
-            return true;
-        const auto text = readUtf8File (file, maxSettingsFileBytes);
-        return text.has_value() && (text->isEmpty() || parseOutsideXml (*text) != nullptr);
     }
 
     bool isMessageThreadOnlyKey (const juce::String& key)

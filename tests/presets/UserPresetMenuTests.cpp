@@ -1,6 +1,7 @@
 #include "presets/AtomicTempFile.h"
 #include "presets/UserPresetMenu.h"
 #include "tests/support/TemporaryFolder.h"
+#include "toolkit/AdvisoryLock.h"
 
 #include <gtest/gtest.h>
 
@@ -455,7 +456,7 @@ TEST_F (PresetMenuActions, ASaveWaitsForAnotherWriterOfTheFolderAndFailsWhenItNe
     const auto before = readFile (first.path() / "Lead.tmpreset");
     setAmount (140.0f);
 
-    brenn5::ui::detail::PreferencesLock elsewhere (first.folder, brenn5::ui::detail::PreferencesLock::Kind::folder);
+    brenn5::ui::AdvisoryLock elsewhere (first.folder, brenn5::ui::AdvisoryLock::Kind::folder);
     ASSERT_TRUE (elsewhere.enter());
     const auto start = juce::Time::getMillisecondCounter();
     const auto result = menu.saveAs ("lead", true);

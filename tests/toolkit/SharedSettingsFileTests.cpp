@@ -391,15 +391,22 @@ TEST (SharedSettingsFileProcesses, TwoProcessesWritingDifferentKeysKeepEveryKey)
 
 namespace
 {
+// Elements nested this deep, as JUCE writes them on one line.
+std::string nestedElements (int depth)
+{
+    std::string text;
+    for (int i = 1; i < depth; ++i)
+        text += "<N>";
+    text += "<N/>";
+    for (int i = 1; i < depth; ++i)
+        text += "</N>";
+    return text;
+}
+
 // A settings file whose one value is an element nested this deep.
 std::string nestedValue (int depth)
 {
-    std::string text = "<PROPERTIES><VALUE name=\"a\">";
-    for (int i = 0; i < depth; ++i)
-        text += "<N>";
-    for (int i = 0; i < depth; ++i)
-        text += "</N>";
-    return text + "</VALUE></PROPERTIES>";
+    return "<PROPERTIES><VALUE name=\"a\">" + nestedElements (depth) + "</VALUE></PROPERTIES>";
 }
 } // namespace
 
@@ -450,6 +457,65 @@ TEST_F (SettingsFixture, AFileJuceCannotReadSafelyIsRefusedAndLeftAsItIs)
         juce::MemoryBlock after;
         ASSERT_TRUE (settingsFile().loadFileAsData (after));
         EXPECT_EQ (std::string (static_cast<const char*> (after.getData()), after.getSize()), c.bytes);
+        settingsFile().deleteFile();
+    }
+}
+
+TEST_F (SettingsFixture, AWriteWhoseFileTheReaderWouldRefuseIsRefusedAndChangesNothing)
+{
+    // The file puts a value that is XML inside two levels of its own, PROPERTIES and VALUE.
+    constexpr int fileLevels = 2;
+    constexpr auto deepest = brenn5::maxOutsideXmlDepth;
+
+    // All of the file but the one character of a value "x".
+    ASSERT_TRUE (settings.setValue ("before", "kept"));
+    ASSERT_TRUE (settings.setValue ("value", "x"));
+    const auto markup = (size_t)settingsFile().getSize() - 1;
+    settingsFile().deleteFile();
+    const auto filling = [markup] (size_t fileBytes)
+    { return juce::String::repeatedString ("x", (int)(fileBytes - markup)); };
+
+    struct Case
+    {
+        const char* what;
+        juce::String value;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"a few levels", nestedElements (20), true},
+        {"as deep as the file may nest", nestedElements (deepest - fileLevels), true},
+        {"a level deeper than the file may nest", nestedElements (deepest - fileLevels + 1), false},
+        {"as deep as a value may be read", nestedElements (deepest), false},
+        // No longer read as XML, so written as text.
+        {"deeper than a value may be read", nestedElements (deepest + 1), true},
+        {"as large as the file may be", filling (brenn5::maxSettingsFileBytes), true},
+        {"a byte larger than the file may be", filling (brenn5::maxSettingsFileBytes + 1), false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (settings.setValue ("before", "kept"));
+        juce::MemoryBlock before;
+        ASSERT_TRUE (settingsFile().loadFileAsData (before));
+
+        EXPECT_EQ (settings.setValue ("value", c.value), c.accepted);
+        if (!c.accepted)
+        {
+            juce::MemoryBlock after;
+            ASSERT_TRUE (settingsFile().loadFileAsData (after));
+            EXPECT_TRUE (after == before);
+            EXPECT_EQ (inMemory (settings, "value"), "<absent>");
+        }
+        EXPECT_EQ (inMemory (settings, "before"), "kept");
+
+        // A process that opens the file only now reads every setting, and later writes go on.
+        SharedSettingsFile opener;
+        ASSERT_NE (opener.getUserSettings(), nullptr);
+        EXPECT_EQ (opener.getUserSettings()->getValue ("before"), "kept");
+        EXPECT_EQ (opener.getUserSettings()->getValue ("value", "<absent>"), c.accepted ? c.value : "<absent>");
+        EXPECT_TRUE (settings.setValue ("before", "next"));
+        EXPECT_EQ (onDisk()["before"], "next");
         settingsFile().deleteFile();
     }
 }

@@ -1,26 +1,26 @@
-#include "toolkit/PreferencesLock.h"
+#include "toolkit/AdvisoryLock.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace brenn5::ui::detail
+namespace brenn5::ui
 {
-PreferencesLock::PreferencesLock (const juce::File& path, Kind kind, juce::uint32 wait) : waitMs (wait)
+AdvisoryLock::AdvisoryLock (const juce::File& path, Kind kind, juce::uint32 wait) : waitMs (wait)
 {
     const auto text = path.getFullPathName();
     descriptor = kind == Kind::folder ? ::open (text.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
                                       : ::open (text.toRawUTF8(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
 }
 
-PreferencesLock::~PreferencesLock()
+AdvisoryLock::~AdvisoryLock()
 {
     if (descriptor >= 0)
         ::close (descriptor);
 }
 
-PreferencesLock::Outcome PreferencesLock::tryEnter()
+AdvisoryLock::Outcome AdvisoryLock::tryEnter()
 {
     if (descriptor < 0)
         return Outcome::unavailable;
@@ -39,9 +39,9 @@ PreferencesLock::Outcome PreferencesLock::tryEnter()
     }
 }
 
-void PreferencesLock::exit()
+void AdvisoryLock::exit()
 {
     if (descriptor >= 0)
         ::flock (descriptor, LOCK_UN);
 }
-} // namespace brenn5::ui::detail
+} // namespace brenn5::ui
