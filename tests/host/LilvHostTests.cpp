@@ -1,6 +1,8 @@
 // The built LV2 instantiated and run through lilv, as Debian's LV2 hosts do: the block-length
 // options in either size hosts pass, and values asked for with patch:Get. Links no JUCE, whose LV2
 // hosting carries a lilv of its own.
+#include "tests/support/RealtimeGuard.h"
+
 #include <lilv/lilv.h>
 #include <lv2/atom/forge.h>
 #include <lv2/atom/util.h>
@@ -12,11 +14,13 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,7 +29,7 @@ namespace
 {
 constexpr const char* pluginUri = "https://tamsic.audio/plugins/wispel-de-esser";
 constexpr float sampleRate = 48000.0f;
-constexpr uint32_t blockSize = 512;
+constexpr uint32_t defaultBlockLength = 512;
 
 class UridMap
 {
@@ -53,11 +57,13 @@ private:
     std::vector<std::string> uris;
 };
 
-// One instance of the built bundle, with its ports connected to buffers of its own.
+// One instance of the built bundle, with its ports connected to buffers of its own; every run is
+// a block of the maximum length given.
 class HostedLv2
 {
 public:
-    explicit HostedLv2 (uint32_t blockLengthBytes)
+    explicit HostedLv2 (uint32_t blockLengthBytes, uint32_t maxBlockLength = defaultBlockLength)
+        : blockLength (maxBlockLength), maxBlock (maxBlockLength)
     {
         world = lilv_world_new();
         auto* bundle = lilv_new_file_uri (world, nullptr, (std::string (WISPEL_LV2_BUNDLE) + "/").c_str());
@@ -91,12 +97,17 @@ public:
         auto* inputPort = lilv_new_uri (world, LV2_CORE__InputPort);
         const auto ports = lilv_plugin_get_num_ports (plugin);
         controls.resize (ports);
-        size_t audioIndex = 0;
+        // Reserved, so that no buffer moves after its port is connected.
+        audioIn.reserve (ports);
+        audioOut.reserve (ports);
         for (uint32_t i = 0; i < ports; ++i)
         {
             const auto* port = lilv_plugin_get_port_by_index (plugin, i);
             if (lilv_port_is_a (plugin, port, audioPort))
-                lilv_instance_connect_port (instance, i, audio[audioIndex++ % audio.size()].data());
+            {
+                auto& buffers = lilv_port_is_a (plugin, port, inputPort) ? audioIn : audioOut;
+                lilv_instance_connect_port (instance, i, buffers.emplace_back (blockLength, 0.0f).data());
+            }
             else if (lilv_port_is_a (plugin, port, atomPort))
                 lilv_instance_connect_port (instance, i,
                                             lilv_port_is_a (plugin, port, inputPort) ? input.data() : output.data());
@@ -186,7 +197,11 @@ public:
         auto* out = reinterpret_cast<LV2_Atom_Sequence*> (output.data());
         out->atom.size = (uint32_t)(output.size() * sizeof (output[0]) - sizeof (LV2_Atom));
         out->atom.type = urids.map (LV2_ATOM__Chunk);
-        lilv_instance_run (instance, blockSize);
+        {
+            const wispel::test::RealtimeGuard guard;
+            lilv_instance_run (instance, blockLength);
+            runAllocations += guard.allocations();
+        }
 
         Out result;
         LV2_ATOM_SEQUENCE_FOREACH (out, event)
@@ -207,6 +222,28 @@ public:
         return result;
     }
 
+    // Plays a signal, a vector per input channel and a whole number of blocks long, through in
+    // blocks, and returns what came out of each output channel.
+    std::vector<std::vector<float>> play (const std::vector<std::vector<float>>& signal)
+    {
+        std::vector<std::vector<float>> played (audioOut.size());
+        for (size_t start = 0; start < signal.front().size(); start += blockLength)
+        {
+            for (size_t c = 0; c < audioIn.size(); ++c)
+                std::copy_n (signal[c].begin() + (std::ptrdiff_t)start, blockLength, audioIn[c].begin());
+            run();
+            for (size_t c = 0; c < audioOut.size(); ++c)
+                played[c].insert (played[c].end(), audioOut[c].begin(), audioOut[c].end());
+        }
+        return played;
+    }
+
+    // The heap allocations the plug-in made on this thread in its runs so far.
+    int allocationsInRuns() const { return runAllocations; }
+
+    // The latency the plug-in reported in its last run.
+    int latency() const { return (int)controls[lilv_plugin_get_latency_port_index (plugin)]; }
+
     // Runs blocks until the plug-in has had its say (it tells every value once after it is made)
     // and then stays quiet.
     void runUntilQuiet()
@@ -219,8 +256,10 @@ public:
     }
 
 private:
+    uint32_t blockLength;
+    int runAllocations = 0;
     UridMap urids;
-    int64_t minBlock = 1, maxBlock = blockSize;
+    int64_t minBlock = 1, maxBlock;
     int32_t sequenceSize = 65536;
     float rate = sampleRate;
     LV2_Options_Option options[6]{};
@@ -232,20 +271,62 @@ private:
     LilvWorld* world = nullptr;
     const LilvPlugin* plugin = nullptr;
     LilvInstance* instance = nullptr;
-    std::array<std::array<float, blockSize>, 4> audio{};
+    std::vector<std::vector<float>> audioIn, audioOut;
     std::vector<float> controls;
     std::vector<uint64_t> input = std::vector<uint64_t> (8192), output = std::vector<uint64_t> (8192);
 };
 } // namespace
 
-TEST (LilvHost, InstantiatesWithBlockLengthOptionsOfFourOrEightBytes)
+// The client reads the maximum block length when it makes an instance, refusing one without it,
+// and sizes its buffer and prepares the processor for it; a block longer than what it prepared
+// would have it enlarge the buffer in that run. Given in either size, the same maximum must run
+// blocks of that length without an allocation and bring the same noise out the same to the sample.
+TEST (LilvHost, RunsBlocksOfTheMaximumLengthGivenInFourOrEightBytesAlike)
 {
+    constexpr uint32_t maxBlockLength = 4096;
+    constexpr size_t blocks = 12;
+
+    std::mt19937 random (11);
+    std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+    std::vector<std::vector<float>> signal (2, std::vector<float> (blocks * maxBlockLength));
+    for (auto& channel : signal)
+        std::generate (channel.begin(), channel.end(), [&] { return noise (random); });
+
+    std::vector<std::vector<std::vector<float>>> played;
+    int latency = 0;
     for (const uint32_t bytes : {4u, 8u})
     {
         SCOPED_TRACE (bytes);
-        HostedLv2 plugin (bytes);
+        HostedLv2 plugin (bytes, maxBlockLength);
         ASSERT_TRUE (plugin.valid());
-        plugin.runUntilQuiet();
+        played.push_back (plugin.play (signal));
+        ASSERT_EQ (played.back().size(), signal.size());
+        EXPECT_EQ (plugin.allocationsInRuns(), 0);
+        latency = plugin.latency();
+    }
+
+    for (size_t c = 0; c < signal.size(); ++c)
+    {
+        SCOPED_TRACE (c);
+        const auto& in = signal[c];
+        const auto& four = played[0][c];
+        const auto& eight = played[1][c];
+        ASSERT_EQ (four.size(), in.size());
+        ASSERT_EQ (eight.size(), in.size());
+        const auto differ = std::mismatch (four.begin(), four.end(), eight.begin());
+        EXPECT_TRUE (differ.first == four.end()) << "first differs at sample " << differ.first - four.begin();
+
+        // Noise the de-esser took nothing from would come out as the input delayed by the latency,
+        // up to the rounding of its float transforms, far below -60 dB; what it takes out stands
+        // well above, so the outputs are not equal for being silent or the input passed through.
+        double inEnergy = 0.0, takenOut = 0.0;
+        for (size_t i = (size_t)latency; i < four.size(); ++i)
+        {
+            const double x = in[i - (size_t)latency];
+            inEnergy += x * x;
+            takenOut += (four[i] - x) * (four[i] - x);
+        }
+        EXPECT_GT (takenOut, 1.0e-6 * inEnergy);
     }
 }
 
