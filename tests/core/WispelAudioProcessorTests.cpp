@@ -929,17 +929,23 @@ TEST (WispelAudioProcessor, TheLiveSlotCanBeReadWhileARestoreChangesIt)
     // another thread writes it under the lock.
     WispelAudioProcessor p;
     const auto slotA = blobOf ("<WISPEL abLive=\"A\"/>"), slotB = blobOf ("<WISPEL abLive=\"B\"/>");
-    std::atomic<bool> done{false};
+    // The restores start once the reader reads, which a loaded machine may not schedule before
+    // they would all be over.
+    std::atomic<bool> reading{false}, done{false};
     std::thread host (
         [&]
         {
+            while (!reading.load())
+                std::this_thread::yield();
             for (int i = 0; i < 200; ++i)
                 restore (p, i % 2 == 0 ? slotB : slotA);
             done = true;
         });
     int readings = 0;
-    while (!done.load())
+    reading = true;
+    do
         readings += p.abLive.load() ? 1 : 2;
+    while (!done.load());
     host.join();
     EXPECT_GT (readings, 0);
     EXPECT_TRUE (p.abLive.load());
