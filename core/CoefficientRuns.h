@@ -33,6 +33,8 @@ public:
     bool isStill() const noexcept { return still; }
     // While still: every sample's sets.
     const Sets& heldSets() const noexcept { return held; }
+    // While not still: filter k's set for sample i.
+    const Coefficients& moving (std::size_t k, int i) const noexcept { return runs[k][(std::size_t)i]; }
 
     // Calls play (at) once, where at (i) gives every filter's coefficients for sample i. While they
     // hold still it gives one value throughout, which play's loop keeps in registers.
@@ -45,7 +47,7 @@ public:
             return;
         }
         // A view, not a copy: sets assembled anew for every sample cost more than the filters.
-        play ([this] (int i) { return SampleSets{runs, (std::size_t)i}; });
+        play ([this] (int i) { return SampleSets{*this, i}; });
     }
 
 private:
@@ -53,9 +55,9 @@ private:
 
     struct SampleSets
     {
-        const Runs& runs;
-        std::size_t i;
-        const Coefficients& operator[] (std::size_t k) const noexcept { return runs[k][i]; }
+        const CoefficientRuns& runs;
+        int i;
+        const Coefficients& operator[] (std::size_t k) const noexcept { return runs.moving (k, i); }
     };
 
     Sets held{};

@@ -394,11 +394,11 @@ void WispelEngine::delayOneSample (float* samples, int count, int channel) noexc
 void WispelEngine::startShelfRun (int count) noexcept
 {
     jassert (count <= chunkSize);
-    // Audio EQ Cookbook high shelf with a gain of -liveReductionDb, Q 0.707.
+    // Audio EQ Cookbook high shelf with a gain of -liveReductionDb (A² = gl), Q 0.707, at the corner
+    // whose w0 has the cosine and sine given.
     const auto gain = cutGain (liveReductionDb);
-    const auto A = std::sqrt (std::max ((double)gain, 1.0e-15));
-    const auto sqrtA = std::sqrt (A);
-    const auto highShelf = [A, sqrtA] (double cosW0, double sinW0)
+    const auto amplitude = [gain] { return std::sqrt (std::max ((double)gain, 1.0e-15)); };
+    const auto highShelf = [] (double A, double sqrtA, double cosW0, double sinW0)
     {
         const auto twoSqrtAAlpha = sqrtA * sinW0 / 0.707;
         const auto a0 = (A + 1) - (A - 1) * cosW0 + twoSqrtAAlpha;
@@ -419,8 +419,9 @@ void WispelEngine::startShelfRun (int count) noexcept
         auto& d = shelfDesign;
         if (gain != d.gain || cornerHz != d.cornerHz || sampleRate != d.sampleRate)
         {
+            const auto A = amplitude();
             const auto w0 = juce::MathConstants<double>::twoPi * cornerHz / sampleRate;
-            d.coefficients = highShelf (std::cos (w0), std::sin (w0));
+            d.coefficients = highShelf (A, std::sqrt (A), std::cos (w0), std::sin (w0));
             d.gain = gain;
             d.cornerHz = cornerHz;
             d.sampleRate = sampleRate;
@@ -431,60 +432,45 @@ void WispelEngine::startShelfRun (int count) noexcept
 
     // The glide's g is tan (w0 / 2), from which w0's cosine and sine follow without a trip through
     // the frequency.
-    corner.play (
-        [this, count, &highShelf] (auto edgesAt)
-        {
-            auto* run = shelfRun.perSample (0);
-            for (int i = 0; i < count; ++i)
-            {
-                const auto g = (double)edgesAt (i)[0].g;
-                const auto sum = 1.0 + g * g;
-                run[i] = highShelf ((1.0 - g * g) / sum, 2.0 * g / sum);
-            }
-        });
+    const auto A = amplitude(), sqrtA = std::sqrt (A);
+    auto* run = shelfRun.perSample (0);
+    for (int i = 0; i < count; ++i)
+    {
+        const auto g = (double)corner.moving (0, i).g;
+        const auto sum = 1.0 + g * g;
+        run[i] = highShelf (A, sqrtA, (1.0 - g * g) / sum, 2.0 * g / sum);
+    }
 }
 
 void WispelEngine::renderShelf (float* samples, int count, int channel) noexcept
 {
     if (channel == 0)
         startShelfRun (count);
-
-    auto& shelf = shelves[(size_t)channel];
-    {
-        const juce::SpinLock::ScopedLockType hold (shelf.lock);
-        shelf.valid = true;
-    }
-
-    const juce::SpinLock::ScopedLockType hold (shelf.lock);
-    if (!shelf.valid)
-        return;
-
-    // Flushing tiny states keeps a silent tail from decaying into denormals.
-    const auto flushed = [] (float v) { return std::abs (v) > 1.0e-8f ? v : 0.0f; };
     if (count <= 0)
         return;
+
+    auto& shelf = shelves[(size_t)channel];
+    const juce::SpinLock::ScopedLockType hold (shelf.lock);
+    // Flushing tiny states keeps a silent tail from decaying into denormals.
+    const auto flushed = [] (float v) { return std::abs (v) > 1.0e-8f ? v : 0.0f; };
     if (!shelfRun.isStill())
     {
-        shelfRun.play (
-            [&] (auto coefficientsAt)
-            {
-                auto x1 = shelf.x1, x2 = shelf.x2, y1 = shelf.y1, y2 = shelf.y2;
-                for (int i = 0; i < count; ++i)
-                {
-                    const auto [b0, b1, b2, a1, a2] = coefficientsAt (i)[0];
-                    const auto x = samples[i];
-                    const auto y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-                    x2 = x1;
-                    x1 = x;
-                    y2 = y1;
-                    y1 = y;
-                    samples[i] = y;
-                }
-                shelf.x1 = x1;
-                shelf.x2 = x2;
-                shelf.y1 = flushed (y1);
-                shelf.y2 = flushed (y2);
-            });
+        auto x1 = shelf.x1, x2 = shelf.x2, y1 = shelf.y1, y2 = shelf.y2;
+        for (int i = 0; i < count; ++i)
+        {
+            const auto [b0, b1, b2, a1, a2] = shelfRun.moving (0, i);
+            const auto x = samples[i];
+            const auto y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            samples[i] = y;
+        }
+        shelf.x1 = x1;
+        shelf.x2 = x2;
+        shelf.y1 = flushed (y1);
+        shelf.y2 = flushed (y2);
         shelf.direct = true;
         return;
     }

@@ -133,7 +133,6 @@ private:
         float z1 = 0.0f, z2 = 0.0f;
         float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
         bool direct = false;
-        bool valid = false;
     };
 
     struct ShelfCoefficients
