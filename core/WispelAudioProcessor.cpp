@@ -319,6 +319,9 @@ void WispelAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int s
     fadeCursor = 0;
     fadeBottom = -1;
 
+    // A chunk ends where the detector's hop does, and hopPhase is always within the hop, so no chunk
+    // is longer than the engine's chunk-sized work vectors and shelf runs, in any build.
+    static_assert (hopSize <= wispel::engine::WispelEngine::chunkSize);
     for (int offset = 0; offset < numSamples;)
     {
         const auto count = juce::jmin (numSamples - offset, hopSize - hopPhase);

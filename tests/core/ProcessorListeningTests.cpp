@@ -389,8 +389,10 @@ TEST (ProcessorListening, LiveSmoothShelfCornerGlidesUnderRandomAutomation)
         const char* name;
         size_t period, blockSize; // samples between new values (0: none), host block
     };
-    const Automation automations[] = {
-        {"edges still", 0, 64}, {"every 10 ms", 480, 64}, {"every block", 64, 64}, {"every sample", 1, 1}};
+    const Automation automations[] = {{"edges still", 0, 64},
+                                      {"every 10 ms", (size_t)(0.010 * fs), 64},
+                                      {"every block", 64, 64},
+                                      {"every sample", 1, 1}};
     // The shelf only cuts, so no output sample stands above the input's peak (where it cuts nothing
     // it passes the input within rounding); the crossover's phase may raise one a little.
     struct Path
@@ -412,7 +414,9 @@ TEST (ProcessorListening, LiveSmoothShelfCornerGlidesUnderRandomAutomation)
                 p, in,
                 [&] (size_t pos)
                 {
-                    if (automation.period > 0 && pos % automation.period == 0)
+                    // The first block on or after each multiple of the period: a host moves values
+                    // only between blocks, and 10 ms is not a whole number of them.
+                    if (automation.period > 0 && pos % automation.period < automation.blockSize)
                         for (const auto* id : {"bandLo", "bandHi"})
                             p.parameters.getParameter (id)->setValueNotifyingHost (anywhere (random));
                 },

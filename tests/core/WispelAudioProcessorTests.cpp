@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <thread>
 
@@ -929,25 +930,31 @@ TEST (WispelAudioProcessor, TheLiveSlotCanBeReadWhileARestoreChangesIt)
     // another thread writes it under the lock.
     WispelAudioProcessor p;
     const auto slotA = blobOf ("<WISPEL abLive=\"A\"/>"), slotB = blobOf ("<WISPEL abLive=\"B\"/>");
-    // The restores start once the reader reads, which a loaded machine may not schedule before
-    // they would all be over.
-    std::atomic<bool> reading{false}, done{false};
+    // A reader that has seen the slot change twice read it between two restores. The restores go
+    // on until it has, so a loaded machine that runs the reader late still has them overlap.
+    std::atomic<int> changesSeen{0}; // written by the reader, read by the host
+    std::atomic<bool> done{false};
     std::thread host (
         [&]
         {
-            while (!reading.load())
-                std::this_thread::yield();
-            for (int i = 0; i < 200; ++i)
-                restore (p, i % 2 == 0 ? slotB : slotA);
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+            for (int pair = 0; pair < 100 || (changesSeen < 2 && std::chrono::steady_clock::now() < giveUp); ++pair)
+            {
+                restore (p, slotB);
+                restore (p, slotA);
+            }
             done = true;
         });
-    int readings = 0;
-    reading = true;
-    do
-        readings += p.abLive.load() ? 1 : 2;
-    while (!done.load());
+    for (auto last = p.abLive.load(); !done;)
+    {
+        if (const auto now = p.abLive.load(); now != last)
+        {
+            ++changesSeen;
+            last = now;
+        }
+    }
     host.join();
-    EXPECT_GT (readings, 0);
+    EXPECT_GE (changesSeen.load(), 2);
     EXPECT_TRUE (p.abLive.load());
 }
 
