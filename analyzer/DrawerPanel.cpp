@@ -144,6 +144,7 @@ DrawerPanel::DrawerPanel (juce::AudioProcessorValueTreeState& state)
     stereoModeAttachment.sendInitialUpdate();
 
     setSize (designWidth, designHeight);
+    setBufferedToImage (true);
 }
 
 DrawerPanel::~DrawerPanel() = default;

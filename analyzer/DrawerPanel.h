@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analyzer/ExactKnob.h"
+#include "toolkit/PacedAttachment.h"
 #include "toolkit/glass/SegmentSelector.h"
 
 #include <array>
@@ -40,7 +41,7 @@ private:
     float style = 2.0f;
     float latencyMode = 0.0f;
     float stereoMode = 0.0f;
-    juce::ParameterAttachment thresholdModeAttachment, styleAttachment, latencyModeAttachment, stereoModeAttachment;
+    brenn5::ui::PacedAttachment thresholdModeAttachment, styleAttachment, latencyModeAttachment, stereoModeAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DrawerPanel)
 };

@@ -5,6 +5,7 @@
 #include "analyzer/HeldBackdrop.h"
 #include "core/WispelAudioProcessor.h"
 #include "toolkit/GestureCoalescer.h"
+#include "toolkit/PacedAttachment.h"
 #include "toolkit/WheelStepper.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -150,7 +151,7 @@ private:
 
     juce::RangedAudioParameter& loParameter;
     juce::RangedAudioParameter& hiParameter;
-    juce::ParameterAttachment loAttachment, hiAttachment;
+    brenn5::ui::PacedAttachment loAttachment, hiAttachment;
 
     float dragAnchorX = 0.0f, dragVirtualX = 0.0f, dragLastX = 0.0f;
     double anchorLo = 0.0, anchorHi = 0.0;

@@ -98,7 +98,7 @@ ExactKnob::ExactKnob (juce::AudioProcessorValueTreeState& state, const juce::Str
 
     addAndMakeVisible (slider);
     addAndMakeVisible (valueBox);
-    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, parameterId, slider);
+    attachment = std::make_unique<brenn5::ui::PacedSliderAttachment> (*state.getParameter (parameterId), slider);
     // The attachment puts its own double-click return at the parameter's default in place.
     slider.setDoubleClickReturnValue (feel.resetEnabled, resetValue, M (M::altModifier));
 }

@@ -2,6 +2,7 @@
 
 #include "analyzer/PrecisionSlider.h"
 #include "toolkit/FeelSpec.h"
+#include "toolkit/PacedAttachment.h"
 #include "toolkit/ParameterValueEntry.h"
 
 #include <memory>
@@ -59,7 +60,7 @@ private:
     juce::Rectangle<int> captionArea;
     bool sideBySide;
     bool stored = false;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    std::unique_ptr<brenn5::ui::PacedSliderAttachment> attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExactKnob)
 };

@@ -25,6 +25,7 @@ namespace
 InspectCard::InspectCard()
 {
     event.number = ~(std::uint64_t)0;
+    setBufferedToImage (true);
 }
 
 InspectCard::~InspectCard() = default;

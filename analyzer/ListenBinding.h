@@ -2,6 +2,7 @@
 
 #include "analyzer/ListenGesture.h"
 #include "family/KeyBay.h"
+#include "toolkit/PacedAttachment.h"
 
 #include <memory>
 
@@ -61,7 +62,7 @@ private:
     int activeKey = -1;
     int pressedKey = -1;
     juce::int64 pressTime = 0;
-    juce::ParameterAttachment attachment;
+    brenn5::ui::PacedAttachment attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ListenBinding)
 };

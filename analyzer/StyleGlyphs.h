@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/PacedAttachment.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace wispel::ui
@@ -52,8 +53,8 @@ public:
     static inline const juce::Colour dimInk{0xff7a828e};
     static inline const juce::Colour midInk{0xffb4bbc6};
 
-    juce::ParameterAttachment styleAttachment;
-    juce::ParameterAttachment latencyAttachment;
+    brenn5::ui::PacedAttachment styleAttachment;
+    brenn5::ui::PacedAttachment latencyAttachment;
     juce::OwnedArray<Glyph> glyphs;
     int style = 0;
     bool live = false;

@@ -139,6 +139,7 @@ ControllerSheet::ControllerSheet (MidiLearn& learnEngine, juce::AudioProcessorEd
     setDescription ("Map a hardware controller and choose the window size");
     setTooltip (text (u8"CONTROLLER — map hardware controls; Esc or click outside closes"));
     setWantsKeyboardFocus (true);
+    setBufferedToImage (true);
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);
 
     addAndMakeVisible (outerViewport);

@@ -1,6 +1,8 @@
 #include "editor/DisplayUpdate.h"
 
 #include "toolkit/ApproximatelyEqual.h"
+#include "toolkit/PacedAttachment.h"
+#include "toolkit/ShownInWindow.h"
 
 #include <cmath>
 
@@ -59,12 +61,53 @@ float DisplayUpdate::parameterValue (int index) const
     return settingValues[(size_t)index]->load (std::memory_order_relaxed);
 }
 
+bool DisplayUpdate::showing()
+{
+    if (!brenn5::ui::shownInWindow (editor))
+        return false;
+
+    const auto* peer = editor.getPeer();
+    const auto now = clockSeconds();
+    if (peer != minimisedPeer || minimisedAsked < 0.0 || now - minimisedAsked >= minimisedCheckSeconds)
+    {
+        minimised = peer->isMinimised();
+        minimisedPeer = peer;
+        minimisedAsked = now;
+    }
+    return !minimised;
+}
+
+void DisplayUpdate::onVBlank()
+{
+    // A paint that did not follow its frame within the same blank is not that frame's.
+    pacedFrameStart = -1.0;
+    const auto now = clockSeconds();
+    if (now < restUntil)
+        return;
+
+    onDisplayFrame (now);
+    if (lastFrameRun != now)
+        return;
+
+    brenn5::ui::PacedAttachment::deliverPending();
+    pacedFrameStart = now;
+}
+
+void DisplayUpdate::framePainted()
+{
+    if (pacedFrameStart < 0.0)
+        return;
+
+    const auto end = clockSeconds();
+    restUntil = end + std::min (end - pacedFrameStart, maxRestSeconds);
+    pacedFrameStart = -1.0;
+}
+
 void DisplayUpdate::onDisplayFrame (double timestamp)
 {
-    // The rate comes first: asking whether a window is showing asks the window system.
     if (lastFrameRun >= 0.0 && timestamp - lastFrameRun < frameInterval)
         return;
-    if (!editor.isShowing())
+    if (!showing())
         return;
     lastFrameRun = timestamp;
 

@@ -158,8 +158,8 @@ WispelAudioProcessorEditor::WispelAudioProcessorEditor (WispelAudioProcessor& p)
     utilityBay->caps[1]->setTooltip (drawerTip);
     utilityBay->caps[2]->setTooltip (bypassTip);
     utilityBay->onKey = [this] (int key, bool state) { onUtilityKey (key, state); };
-    bypassKeyAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-        processor.parameters, "bypass", *utilityBay->caps[2]);
+    bypassKeyAttachment =
+        std::make_unique<brenn5::ui::PacedButtonAttachment> (parameterOf (p, "bypass"), *utilityBay->caps[2]);
     addAndMakeVisible (*utilityBay);
 
     header = std::make_unique<tamsic::family::Header> (theme, headerSpec());
@@ -304,6 +304,12 @@ void WispelAudioProcessorEditor::resized()
     updateNotice->resized();
 
     rebake.prepare (wispel::ui::deckSet, getLocalBounds());
+}
+
+void WispelAudioProcessorEditor::paintOverChildren (juce::Graphics&)
+{
+    // The last thing a paint of this window does.
+    display.framePainted();
 }
 
 void WispelAudioProcessorEditor::layOutHeader (int width)

@@ -25,6 +25,7 @@
 #include "presets/UserPresetMenu.h"
 #include "toolkit/ControllerContext.h"
 #include "toolkit/EditorSize.h"
+#include "toolkit/PacedAttachment.h"
 #include "toolkit/ShortcutSet.h"
 #include "toolkit/ShortcutSheet.h"
 #include "toolkit/TooltipHost.h"
@@ -55,6 +56,7 @@ public:
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
     bool keyPressed (const juce::KeyPress&) override;
     void learnController (const juce::String& parameterId) override;
@@ -120,13 +122,13 @@ public:
     std::unique_ptr<tamsic::family::KeyBay> utilityBay;
 
 private:
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> bypassKeyAttachment;
+    std::unique_ptr<brenn5::ui::PacedButtonAttachment> bypassKeyAttachment;
 
 public:
-    juce::ParameterAttachment bypassAttachment;
+    brenn5::ui::PacedAttachment bypassAttachment;
 
 private:
-    juce::ParameterAttachment styleAttachment, latencyAttachment;
+    brenn5::ui::PacedAttachment styleAttachment, latencyAttachment;
 
 public:
     tamsic::presets::UserPresetMenu presetMenu;
@@ -164,7 +166,7 @@ private:
     void closeInspectCard();
 
     wispel::ui::EditorLayout layout = wispel::ui::EditorLayout::of (wispel::ui::EditorLayout::designWidth);
-    juce::VBlankAttachment vblank{this, [this] { display.onDisplayFrame (wispel::ui::DisplayUpdate::clockSeconds()); }};
+    juce::VBlankAttachment vblank{this, [this] { display.onVBlank(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WispelAudioProcessorEditor)
 };

@@ -11,7 +11,7 @@ ChoiceBinding::ChoiceBinding (juce::AudioProcessorValueTreeState& state, const j
 {
     auto* parameter = state.getParameter (parameterId);
     jassert (parameter != nullptr);
-    attachment = std::make_unique<juce::ParameterAttachment> (
+    attachment = std::make_unique<brenn5::ui::PacedAttachment> (
         *parameter, [this] (float v) { apply (int (std::nearbyint (v)) - offset); }, state.undoManager);
     attachment->sendInitialUpdate();
 }

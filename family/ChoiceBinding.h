@@ -1,6 +1,7 @@
 #pragma once
 
 #include "family/SlideKey.h"
+#include "toolkit/PacedAttachment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -27,7 +28,7 @@ private:
     int offset = 0;
     std::function<void (int)> apply;
     std::function<void()> onDestroy;
-    std::unique_ptr<juce::ParameterAttachment> attachment;
+    std::unique_ptr<brenn5::ui::PacedAttachment> attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChoiceBinding)
 };

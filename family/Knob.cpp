@@ -83,7 +83,7 @@ Knob::Knob (juce::AudioProcessorValueTreeState& state, const juce::String& param
     slider.setTooltip (spec.tooltip.isNotEmpty() ? spec.tooltip : caption);
     slider.getProperties().set (controllerParameter, parameterId);
 
-    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, parameterId, slider);
+    attachment = std::make_unique<brenn5::ui::PacedSliderAttachment> (parameter, slider);
     slider.addListener (this);
 
     slider.onStateChanged = [this]

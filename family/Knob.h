@@ -5,6 +5,7 @@
 #include "family/KnobSpec.h"
 #include "family/Theme.h"
 #include "family/ValueText.h"
+#include "toolkit/PacedAttachment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -61,7 +62,7 @@ private:
     art::Glow glowFor (int state) const;
 
     const juce::String caption;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    std::unique_ptr<brenn5::ui::PacedSliderAttachment> attachment;
     art::KnobSprite sprite;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Knob)

@@ -1,5 +1,7 @@
 #include "toolkit/EditorSize.h"
 
+#include "toolkit/ShownInWindow.h"
+
 namespace brenn5::ui
 {
 namespace
@@ -193,7 +195,7 @@ std::optional<juce::Point<int>> EditorSize::availableSpace() const
 {
     auto* owner = windowOwner();
 
-    if (owner == nullptr || owner->getPeer() == nullptr || !editor.isShowing())
+    if (owner == nullptr || owner->getPeer() == nullptr || !shownInWindow (editor))
         return {};
 
     std::vector<DisplayArea> displays;

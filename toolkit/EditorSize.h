@@ -38,7 +38,7 @@ public:
     void saveNow();
 
     // The usable size of the display that shows most of the editor, in the editor's coordinates;
-    // empty while the editor is not on screen.
+    // empty while the editor is hidden or has no window (a minimised window keeps its display).
     std::optional<juce::Point<int>> availableSpace() const;
 
     // The nearest size the editor's constrainer accepts, at least 1 x 1.

@@ -3,6 +3,7 @@
 #include "toolkit/FeelSpec.h"
 #include "toolkit/GestureCoalescer.h"
 #include "toolkit/GuardedUndo.h"
+#include "toolkit/PacedAttachment.h"
 #include "toolkit/WheelStepper.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -93,7 +94,7 @@ protected:
     bool errorShown = false;
     FeelSpec feel;
     juce::TextEditor editor;
-    juce::ParameterAttachment attachment;
+    brenn5::ui::PacedAttachment attachment;
     GestureCoalescer coalescer;
     WheelStepper wheel;
 

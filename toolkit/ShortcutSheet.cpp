@@ -72,6 +72,7 @@ ShortcutSheet::ShortcutSheet()
     setTitle ("Keyboard shortcuts");
     setDescription ("The plugin's shortcut and gesture guide");
     setWantsKeyboardFocus (true);
+    setBufferedToImage (true);
     setTooltip (juce::String (
         juce::CharPointer_UTF8 ("KEYBOARD SHORTCUTS \xe2\x80\x94 gesture and key guide; Esc or click outside closes")));
 

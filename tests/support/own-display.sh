@@ -5,9 +5,11 @@
 # Usage: own-display.sh <command> [arguments]
 set -euo pipefail
 
-# No cookie as xvfb-run makes: with -nolisten tcp only this machine's own clients can connect.
-exec {fromXvfb}< <(exec Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp)
-xvfbPid=$!
+# A cookie as xvfb-run makes, so only this command's clients get in. The server takes every cookie
+# its file holds, whatever display an entry names; the client's entry is written once the number
+# is known.
+auth=$(mktemp -d)
+xvfbPid=
 command=
 
 stop() {
@@ -15,13 +17,22 @@ stop() {
         kill "$command" 2>/dev/null || true
         wait "$command" 2>/dev/null || true
     fi
-    kill "$xvfbPid" 2>/dev/null || true
-    wait "$xvfbPid" 2>/dev/null || true
+    if [ -n "$xvfbPid" ]; then
+        kill "$xvfbPid" 2>/dev/null || true
+        wait "$xvfbPid" 2>/dev/null || true
+    fi
+    rm -rf "$auth"
 }
 trap stop EXIT
 trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
+
+cookie=$(mcookie)
+touch "$auth/server" "$auth/client"
+xauth -q -f "$auth/server" add :0 . "$cookie"
+exec {fromXvfb}< <(exec Xvfb -displayfd 1 -auth "$auth/server" -screen 0 1920x1080x24 -nolisten tcp)
+xvfbPid=$!
 
 # Xvfb writes the number once it takes connections, and closes the pipe unwritten if it fails.
 display=
@@ -29,8 +40,10 @@ read -r -t 60 display <&"$fromXvfb" || true
 exec {fromXvfb}<&-
 [ -n "$display" ] || { echo "Xvfb did not start" >&2; exit 1; }
 
+xauth -q -f "$auth/client" add ":$display" . "$cookie"
+
 # In the background, so that a signal reaches the trap at once rather than when the command ends.
-DISPLAY=":$display" "$@" &
+DISPLAY=":$display" XAUTHORITY="$auth/client" "$@" &
 command=$!
 status=0
 wait "$command" || status=$?

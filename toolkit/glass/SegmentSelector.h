@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/PacedAttachment.h"
 #include "toolkit/WheelStepper.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -46,7 +47,7 @@ private:
     int hovered = -1;
     // The wheel rule with wall-clock time instead of the event's.
     brenn5::ui::WheelStepper wheel;
-    juce::ParameterAttachment attachment;
+    brenn5::ui::PacedAttachment attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SegmentSelector)
 };

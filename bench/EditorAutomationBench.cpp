@@ -1,0 +1,210 @@
+#include "editor/PluginEditor.h"
+#include "tests/support/LoopingAudio.h"
+#include "tests/support/ScopedSettingsHome.h"
+#include "tests/support/VoiceSignal.h"
+#include "tests/support/XvfbDisplay.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <ctime>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+// What host automation costs the message thread with every overlay open: the editor in a window
+// with its drawer, inspect card, shortcut sheet, controller sheet and the options menu open, audio
+// playing in real time in 256-sample blocks, and another thread setting a random parameter every
+// `period` microseconds, as a host's automation does. A third thread posts a message every 20 ms
+// through a pipe of its own that the message loop watches beside JUCE's queue, as a host's run
+// loop or the window's input is watched: "late ms" is the longest any waited to run, the time the
+// message thread was held from its other work. "pump ms" is the longest a 5 ms run of the message
+// loop took; "core" the message thread's processor time over the wall time; "frames/s" the display
+// update's runs.
+//     xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/EditorAutomationBench
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int block = 256;
+constexpr double measuredSeconds = 10.0;
+constexpr int postPeriodMs = 20;
+
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double)t.tv_sec + (double)t.tv_nsec * 1.0e-9;
+}
+
+double nowMs()
+{
+    return juce::Time::getMillisecondCounterHiRes();
+}
+
+// Runs the message loop for the time given; the longest a single 5 ms run of it took.
+double pump (double seconds)
+{
+    const auto end = nowMs() + seconds * 1000.0;
+    double longest = 0.0;
+    while (nowMs() < end)
+    {
+        const auto start = nowMs();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        longest = std::max (longest, nowMs() - start);
+    }
+    return longest;
+}
+
+// Messages posted from another thread through a pipe the message loop watches: each carries the
+// time it was written, and the loop's callback keeps the longest wait.
+struct PipeMessages
+{
+    PipeMessages()
+    {
+        if (pipe (fds) == 0)
+        {
+            fcntl (fds[0], F_SETFL, O_NONBLOCK);
+            juce::LinuxEventLoop::registerFdCallback (fds[0],
+                                                      [this] (int fd)
+                                                      {
+                                                          double at = 0.0;
+                                                          while (read (fd, &at, sizeof (at)) == sizeof (at))
+                                                          {
+                                                              worstLateMs = std::max (worstLateMs, nowMs() - at);
+                                                              ++ran;
+                                                          }
+                                                      });
+        }
+    }
+
+    ~PipeMessages()
+    {
+        juce::LinuxEventLoop::unregisterFdCallback (fds[0]);
+        close (fds[0]);
+        close (fds[1]);
+    }
+
+    void post()
+    {
+        const auto at = nowMs();
+        if (write (fds[1], &at, sizeof (at)) == sizeof (at))
+            ++posted;
+    }
+
+    int fds[2]{-1, -1};
+    std::atomic<int> posted{0};
+    // Message thread only.
+    double worstLateMs = 0.0;
+    int ran = 0;
+};
+
+void editorUnderAutomation (benchmark::State& state)
+{
+    const auto periodUs = state.range (0);
+    testing_support::ScopedSettingsHome home;
+    wispel::test::ignoreXErrors();
+
+    WispelAudioProcessor processor;
+    processor.prepareToPlay (rate, block);
+    auto voice = wispel::test::makeVoice (rate, (int)(1.2 * rate));
+    wispel::test::addBursts (voice, rate, wispel::test::regularBursts (1.2, 0.4, 0.2, 0.1));
+    testing_support::LoopingAudio audio (processor, std::move (voice), block, rate);
+
+    auto editor = std::make_unique<WispelAudioProcessorEditor> (processor);
+    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor->setVisible (true);
+    pump (2.0);
+    editor->setDrawerVisible (true);
+    editor->inspectCard.show ({}, false);
+    brenn5::ui::ShortcutSheet::show (*editor, editor->shortcutSheet, editor->shortcuts, editor->sheetLook);
+    editor->openControllerSheet();
+    editor->showOptionsMenu();
+    pump (1.0);
+    if (!editor->isShowing())
+    {
+        state.SkipWithError ("the editor is not showing");
+        return;
+    }
+
+    std::atomic<bool> stop{false};
+    std::thread automation (
+        [&]
+        {
+            juce::Random random (7);
+            const auto& parameters = processor.juce::AudioProcessor::getParameters();
+            while (!stop)
+            {
+                auto* p = parameters[random.nextInt (parameters.size())];
+                if (p != processor.getBypassParameter())
+                    p->setValueNotifyingHost (random.nextFloat());
+                std::this_thread::sleep_for (std::chrono::microseconds (periodUs));
+            }
+        });
+
+    PipeMessages messages;
+    std::thread poster (
+        [&]
+        {
+            while (!stop)
+            {
+                messages.post();
+                std::this_thread::sleep_for (std::chrono::milliseconds (postPeriodMs));
+            }
+        });
+
+    int frames = 0;
+    auto seen = editor->display.lastFrameRun;
+    juce::VBlankAttachment frameCounter (editor.get(),
+                                         [&]
+                                         {
+                                             if (editor->display.lastFrameRun != seen)
+                                                 ++frames;
+                                             seen = editor->display.lastFrameRun;
+                                         });
+
+    double busy = 0.0, wall = 0.0, longestPump = 0.0;
+    for (auto _ : state)
+    {
+        const auto cpuStart = threadSeconds();
+        const auto wallStart = nowMs();
+        longestPump = pump (measuredSeconds);
+        busy += threadSeconds() - cpuStart;
+        wall += (nowMs() - wallStart) / 1000.0;
+    }
+
+    stop = true;
+    automation.join();
+    poster.join();
+    // What is still queued runs, and counts, before the figures are taken.
+    pump (0.3);
+
+    state.counters["core"] = benchmark::Counter (busy / wall);
+    state.counters["late ms"] = benchmark::Counter (messages.worstLateMs);
+    state.counters["pump ms"] = benchmark::Counter (longestPump);
+    state.counters["frames/s"] = benchmark::Counter ((double)frames / wall);
+    state.counters["wall s"] = benchmark::Counter (wall);
+    state.counters["lost"] = benchmark::Counter ((double)(messages.posted.load() - messages.ran));
+    editor.reset();
+    pump (0.1);
+}
+} // namespace
+
+BENCHMARK (editorUnderAutomation)
+    ->ArgNames ({"period us"})
+    ->Arg (1000000)
+    ->Arg (300)
+    ->Arg (30)
+    ->Iterations (1)
+    ->Unit (benchmark::kSecond);
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
