@@ -1,5 +1,7 @@
 #include "editor/PluginEditor.h"
+#include "tests/support/HostAutomation.h"
 #include "tests/support/LoopingAudio.h"
+#include "tests/support/PostedMessages.h"
 #include "tests/support/ScopedSettingsHome.h"
 #include "tests/support/VoiceSignal.h"
 #include "tests/support/XvfbDisplay.h"
@@ -7,12 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <ctime>
-#include <thread>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 // What host automation costs the message thread with every overlay open: the editor in a window
 // with its drawer, inspect card, shortcut sheet, controller sheet and the options menu open, audio
@@ -58,49 +55,6 @@ double pump (double seconds)
     return longest;
 }
 
-// Messages posted from another thread through a pipe the message loop watches: each carries the
-// time it was written, and the loop's callback keeps the longest wait.
-struct PipeMessages
-{
-    PipeMessages()
-    {
-        if (pipe (fds) == 0)
-        {
-            fcntl (fds[0], F_SETFL, O_NONBLOCK);
-            juce::LinuxEventLoop::registerFdCallback (fds[0],
-                                                      [this] (int fd)
-                                                      {
-                                                          double at = 0.0;
-                                                          while (read (fd, &at, sizeof (at)) == sizeof (at))
-                                                          {
-                                                              worstLateMs = std::max (worstLateMs, nowMs() - at);
-                                                              ++ran;
-                                                          }
-                                                      });
-        }
-    }
-
-    ~PipeMessages()
-    {
-        juce::LinuxEventLoop::unregisterFdCallback (fds[0]);
-        close (fds[0]);
-        close (fds[1]);
-    }
-
-    void post()
-    {
-        const auto at = nowMs();
-        if (write (fds[1], &at, sizeof (at)) == sizeof (at))
-            ++posted;
-    }
-
-    int fds[2]{-1, -1};
-    std::atomic<int> posted{0};
-    // Message thread only.
-    double worstLateMs = 0.0;
-    int ran = 0;
-};
-
 void editorUnderAutomation (benchmark::State& state)
 {
     const auto periodUs = state.range (0);
@@ -129,31 +83,8 @@ void editorUnderAutomation (benchmark::State& state)
         return;
     }
 
-    std::atomic<bool> stop{false};
-    std::thread automation (
-        [&]
-        {
-            juce::Random random (7);
-            const auto& parameters = processor.juce::AudioProcessor::getParameters();
-            while (!stop)
-            {
-                auto* p = parameters[random.nextInt (parameters.size())];
-                if (p != processor.getBypassParameter())
-                    p->setValueNotifyingHost (random.nextFloat());
-                std::this_thread::sleep_for (std::chrono::microseconds (periodUs));
-            }
-        });
-
-    PipeMessages messages;
-    std::thread poster (
-        [&]
-        {
-            while (!stop)
-            {
-                messages.post();
-                std::this_thread::sleep_for (std::chrono::milliseconds (postPeriodMs));
-            }
-        });
+    testing_support::HostAutomation automation (processor, std::chrono::microseconds (periodUs));
+    testing_support::PostedMessages messages{std::chrono::milliseconds (postPeriodMs)};
 
     int frames = 0;
     auto seen = editor->display.lastFrameRun;
@@ -175,14 +106,12 @@ void editorUnderAutomation (benchmark::State& state)
         wall += (nowMs() - wallStart) / 1000.0;
     }
 
-    stop = true;
-    automation.join();
-    poster.join();
+    messages.stop();
     // What is still queued runs, and counts, before the figures are taken.
     pump (0.3);
 
     state.counters["core"] = benchmark::Counter (busy / wall);
-    state.counters["late ms"] = benchmark::Counter (messages.worstLateMs);
+    state.counters["late ms"] = benchmark::Counter (messages.worstDelayMs);
     state.counters["pump ms"] = benchmark::Counter (longestPump);
     state.counters["frames/s"] = benchmark::Counter ((double)frames / wall);
     state.counters["wall s"] = benchmark::Counter (wall);

@@ -3,8 +3,10 @@
 #include "art/Store.h"
 #include "toolkit/SizeFit.h"
 
+#include "tests/support/HostAutomation.h"
 #include "tests/support/LoopingAudio.h"
 #include "tests/support/PlayThrough.h"
+#include "tests/support/PostedMessages.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/SavePng.h"
 #include "tests/support/VoiceSignal.h"
@@ -13,8 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
+#include <chrono>
 
 namespace
 {
@@ -244,6 +245,21 @@ TEST (EditorWindow, FitsTheRememberedSizeToTheDisplay)
     pump (20);
 }
 
+// Opens everything an editor can show over its face: the drawer, the inspect card, the shortcut
+// sheet, the controller sheet and a menu (the presets' or the options').
+void openEveryOverlay (WispelAudioProcessorEditor& editor, bool controllerSheet, bool presetMenu)
+{
+    editor.setDrawerVisible (true);
+    editor.inspectCard.show ({}, false);
+    brenn5::ui::ShortcutSheet::show (editor, editor.shortcutSheet, editor.shortcuts, editor.sheetLook);
+    if (controllerSheet)
+        editor.openControllerSheet();
+    if (presetMenu)
+        editor.showPresetMenu();
+    else
+        editor.showOptionsMenu();
+}
+
 // Every overlay and floating part open when the host closes the window, fifty times over, while the
 // audio thread plays and another thread moves parameters as host automation does.
 TEST (EditorWindow, OpensAndClosesWhileAudioPlaysAndParametersMove)
@@ -252,47 +268,63 @@ TEST (EditorWindow, OpensAndClosesWhileAudioPlaysAndParametersMove)
     WispelAudioProcessor processor;
     processor.prepareToPlay (rate, block);
     testing_support::LoopingAudio audio (processor, burstSignal (1.2), block);
-
-    std::atomic<bool> stopAutomation{false};
-    std::thread automation (
-        [&]
-        {
-            juce::Random random (7);
-            const auto& parameters = processor.juce::AudioProcessor::getParameters();
-            while (!stopAutomation)
-            {
-                auto* p = parameters[random.nextInt (parameters.size())];
-                if (p != processor.getBypassParameter())
-                    p->setValueNotifyingHost (random.nextFloat());
-                std::this_thread::sleep_for (std::chrono::microseconds (300));
-            }
-        });
+    testing_support::HostAutomation automation (processor, std::chrono::microseconds (300));
 
     for (int round = 0; round < 50; ++round)
     {
-        // Everything opens before the message loop runs again, and it runs (painting, display
-        // frames, parameter updates) in every fifth round only, which keeps this quick under the
-        // sanitizers; the other rounds close the window before it was ever painted.
+        // Everything opens before the message loop runs again, and it runs in every fifth round
+        // only, which keeps this quick under the sanitizers: until the window has run a display
+        // frame (painting, and the parameters' changes handed to the controls), then 5 ms more.
+        // The other rounds close the window before it was ever painted.
         auto editor = openInWindow (processor);
-        editor->setDrawerVisible (true);
-        editor->inspectCard.show ({}, false);
-        brenn5::ui::ShortcutSheet::show (*editor, editor->shortcutSheet, editor->shortcuts, editor->sheetLook);
-        if (round % 2 == 1)
-            editor->openControllerSheet();
-
-        if (round % 2 == 0)
-            editor->showPresetMenu();
-        else
-            editor->showOptionsMenu();
+        openEveryOverlay (*editor, round % 2 == 1, round % 2 == 0);
         if (round % 5 == 0)
+        {
+            EXPECT_TRUE (testing_support::pumpUntil ([&] { return editor->display.lastFrameRun >= 0.0; }, 10000))
+                << "round " << round;
             pump (5);
+        }
 
         editor.reset();
         pump (2);
     }
+    pump (20);
+}
 
-    stopAutomation = true;
-    automation.join();
+// However fast a host moves parameters, with everything open over the face and audio playing, the
+// editor leaves the message thread free to run the host's own messages and the window's input: a
+// message posted every 20 ms from another thread waits at most one frame's work, here bounded
+// well above the tens of milliseconds it takes (before, the editor held the thread for seconds).
+TEST (EditorWindow, HostMessagesRunWhileEveryOverlayIsOpenAndParametersMove)
+{
+    wispel::test::ignoreXErrors();
+    WispelAudioProcessor processor;
+    processor.prepareToPlay (rate, block);
+    testing_support::LoopingAudio audio (processor, burstSignal (1.2), block, rate);
+    auto editor = openInWindow (processor);
+    ASSERT_TRUE (showsItsFirstDeck (*editor));
+    openEveryOverlay (*editor, true, false);
+    pump (500);
+
+    for (const auto period : {std::chrono::microseconds (300), std::chrono::microseconds (30)})
+    {
+        SCOPED_TRACE (juce::String (period.count()) + " us");
+        testing_support::HostAutomation automation (processor, period);
+        testing_support::PostedMessages messages (std::chrono::milliseconds (20));
+        const auto frames = editor->display.lastFrameRun;
+        pump (3000);
+        messages.stop();
+        pump (200);
+
+        EXPECT_GT (automation.moves.load(), 1000);
+        EXPECT_NE (editor->display.lastFrameRun, frames) << "the face went on drawing";
+        EXPECT_GE (messages.posted.load(), 50);
+        EXPECT_EQ (messages.ran, messages.posted.load());
+        EXPECT_LT (messages.worstDelayMs, 750.0);
+        RecordProperty ("worstDelayMsAt" + std::to_string (period.count()) + "us",
+                        juce::roundToInt (messages.worstDelayMs));
+    }
+    editor.reset();
     pump (20);
 }
 
