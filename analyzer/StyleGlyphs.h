@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/PacedAttachment.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace wispel::ui

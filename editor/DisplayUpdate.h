@@ -44,8 +44,6 @@ public:
     const double frameInterval = 0.0125;
     static constexpr double maxRestSeconds = 0.25;
     double lastFrameRun = -1.0;
-    // The clock time before which no paced frame starts.
-    double restUntil = -1.0;
 
 private:
     // Whether the editor shows; whether its window is minimised asks the window system, so that is
@@ -66,9 +64,10 @@ private:
     EssStrip& strip;
     InspectCard& card;
 
-    // When the paced frame whose paint is awaited began (negative: none), and the window's
-    // minimised state as last asked.
+    // When the paced frame whose paint is awaited began (negative: none), the clock time before
+    // which no paced frame starts, and the window's minimised state as last asked.
     double pacedFrameStart = -1.0;
+    double restUntil = -1.0;
     const juce::ComponentPeer* minimisedPeer = nullptr;
     double minimisedAsked = -1.0;
     bool minimised = false;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 using wispel::engine::PublishedEvent;
@@ -99,6 +101,65 @@ TEST_F (Display, RunsAtMostEvery12AndAHalfMillisecondsAndOnlyWhileShowing)
     editor.setVisible (false);
     update.onDisplayFrame (301.0);
     EXPECT_EQ (analyzer.frameTime, 300.013);
+}
+
+// The frames a display's blanks run rest as long as each frame and its paint took, at most a
+// quarter of a second, and hand the controls the parameters' changes; a paint that did not follow
+// its frame's blank sets no rest.
+TEST_F (Display, BlanksRunFramesThatRestAsLongAsTheyTookAndDeliverTheParameters)
+{
+    using wispel::ui::DisplayUpdate;
+    auto& amount = *processor.parameters.getParameter ("amount");
+    std::vector<float> delivered;
+    brenn5::ui::PacedAttachment attachment (amount, [&] (float v) { delivered.push_back (v); });
+    const auto moveElsewhere = [&amount] (float v)
+    { std::thread ([&amount, v] { amount.setValueNotifyingHost (amount.convertTo0to1 (v)); }).join(); };
+    // A blank, and whether a frame ran in it.
+    const auto blank = [this]
+    {
+        const auto before = update.lastFrameRun;
+        update.onVBlank();
+        return update.lastFrameRun != before;
+    };
+
+    struct Case
+    {
+        int paintMs;
+        double restSeconds;
+    };
+    for (const auto& c : {Case{150, 0.15}, Case{400, DisplayUpdate::maxRestSeconds}})
+    {
+        SCOPED_TRACE (c.paintMs);
+        juce::Thread::sleep (20);
+        moveElsewhere ((float)c.paintMs / 10.0f);
+        ASSERT_TRUE (blank());
+        ASSERT_FALSE (delivered.empty());
+        EXPECT_EQ (delivered.back(), (float)c.paintMs / 10.0f);
+
+        juce::Thread::sleep (c.paintMs);
+        update.framePainted();
+        const auto painted = DisplayUpdate::clockSeconds();
+        moveElsewhere (1.0f);
+        const auto ran = blank();
+        if (DisplayUpdate::clockSeconds() - painted < c.restSeconds - 0.05)
+        {
+            EXPECT_FALSE (ran) << "within the rest";
+            EXPECT_NE (delivered.back(), 1.0f);
+        }
+        juce::Thread::sleep ((int)(1000.0 * c.restSeconds) + 10);
+        EXPECT_TRUE (blank()) << "after the rest";
+        EXPECT_EQ (delivered.back(), 1.0f);
+    }
+
+    // A frame, a blank that runs none, then a paint: not that frame's, so no rest.
+    juce::Thread::sleep (20);
+    ASSERT_TRUE (blank());
+    while (blank())
+    {
+    }
+    juce::Thread::sleep (100);
+    update.framePainted();
+    EXPECT_TRUE (blank());
 }
 
 TEST_F (Display, ACutOpensAboveThreeHundredthsOfADecibelAndEndsBelow)

@@ -102,6 +102,7 @@ TEST_F (OnScreen, TheOptionsMenuWearsTheEditorsLookAndGoesWithIt)
         return n;
     };
 
+    ASSERT_TRUE (wispel::test::takeFocus (*editor));
     editor->header->optionsKey->triggerClick();
     EXPECT_TRUE (testing_support::pumpUntil ([&] { return menuWindows() == 1; }));
 

@@ -303,6 +303,7 @@ TEST (EditorWindow, HostMessagesRunWhileEveryOverlayIsOpenAndParametersMove)
     testing_support::LoopingAudio audio (processor, burstSignal (1.2), block, rate);
     auto editor = openInWindow (processor);
     ASSERT_TRUE (showsItsFirstDeck (*editor));
+    ASSERT_TRUE (wispel::test::takeFocus (*editor));
     openEveryOverlay (*editor, true, false);
     pump (500);
 

@@ -1,5 +1,7 @@
 #include "tests/support/XvfbDisplay.h"
 
+#include "tests/support/PumpUntil.h"
+
 #include <dlfcn.h>
 
 namespace wispel::test
@@ -26,6 +28,17 @@ void ignoreXErrors()
     using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
     if (auto* setHandler = x11Function<SetErrorHandler> ("XSetErrorHandler"))
         setHandler ([] (void*, void*) { return 0; });
+}
+
+bool takeFocus (juce::Component& window, int timeoutMs)
+{
+    return testing_support::pumpUntil (
+        [&window]
+        {
+            window.grabKeyboardFocus();
+            return juce::Process::isForegroundProcess();
+        },
+        timeoutMs);
 }
 
 bool movePointerTo (int x, int y)
