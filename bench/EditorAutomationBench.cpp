@@ -1,3 +1,5 @@
+#include "bench/BenchClock.h"
+#include "bench/FrameCounter.h"
 #include "editor/PluginEditor.h"
 #include "tests/support/HostAutomation.h"
 #include "tests/support/LoopingAudio.h"
@@ -9,7 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 
 // What host automation costs the message thread with every overlay open: the editor in a window
 // with its drawer, inspect card, shortcut sheet, controller sheet and the options menu open, audio
@@ -24,22 +25,13 @@
 
 namespace
 {
+using wispel::bench::nowMs;
+using wispel::bench::threadSeconds;
+
 constexpr double rate = 48000.0;
 constexpr int block = 256;
 constexpr double measuredSeconds = 10.0;
 constexpr int postPeriodMs = 20;
-
-double threadSeconds()
-{
-    timespec t{};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double)t.tv_sec + (double)t.tv_nsec * 1.0e-9;
-}
-
-double nowMs()
-{
-    return juce::Time::getMillisecondCounterHiRes();
-}
 
 // Runs the message loop for the time given; the longest a single 5 ms run of it took.
 double pump (double seconds)
@@ -71,6 +63,12 @@ void editorUnderAutomation (benchmark::State& state)
     editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     editor->setVisible (true);
     pump (2.0);
+    // A popup menu stays open only while the app has the keyboard focus.
+    if (!wispel::test::takeFocus (*editor))
+    {
+        state.SkipWithError ("the editor's window did not get the keyboard focus");
+        return;
+    }
     editor->setDrawerVisible (true);
     editor->inspectCard.show ({}, false);
     brenn5::ui::ShortcutSheet::show (*editor, editor->shortcutSheet, editor->shortcuts, editor->sheetLook);
@@ -86,15 +84,7 @@ void editorUnderAutomation (benchmark::State& state)
     testing_support::HostAutomation automation (processor, std::chrono::microseconds (periodUs));
     testing_support::PostedMessages messages{std::chrono::milliseconds (postPeriodMs)};
 
-    int frames = 0;
-    auto seen = editor->display.lastFrameRun;
-    juce::VBlankAttachment frameCounter (editor.get(),
-                                         [&]
-                                         {
-                                             if (editor->display.lastFrameRun != seen)
-                                                 ++frames;
-                                             seen = editor->display.lastFrameRun;
-                                         });
+    wispel::bench::FrameCounter frameCounter (*editor);
 
     double busy = 0.0, wall = 0.0, longestPump = 0.0;
     for (auto _ : state)
@@ -113,7 +103,7 @@ void editorUnderAutomation (benchmark::State& state)
     state.counters["core"] = benchmark::Counter (busy / wall);
     state.counters["late ms"] = benchmark::Counter (messages.worstDelayMs);
     state.counters["pump ms"] = benchmark::Counter (longestPump);
-    state.counters["frames/s"] = benchmark::Counter ((double)frames / wall);
+    state.counters["frames/s"] = benchmark::Counter ((double)frameCounter.frames / wall);
     state.counters["wall s"] = benchmark::Counter (wall);
     state.counters["lost"] = benchmark::Counter ((double)(messages.posted.load() - messages.ran));
     editor.reset();

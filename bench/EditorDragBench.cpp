@@ -1,11 +1,10 @@
+#include "bench/BenchClock.h"
 #include "editor/PluginEditor.h"
 #include "tests/support/MouseEvents.h"
 #include "tests/support/ScopedSettingsHome.h"
 #include "tests/support/XvfbDisplay.h"
 
 #include <benchmark/benchmark.h>
-
-#include <ctime>
 
 // What dragging the window corner costs: the editor in a window with JUCE's software renderer,
 // dragged by its corner resizer from 1100 x 680 to 1760 x 1088 in 60 steps, one per 60 Hz display
@@ -17,22 +16,13 @@
 
 namespace
 {
+using wispel::bench::nowMs;
+using wispel::bench::processSeconds;
+
 constexpr int steps = 60;
 constexpr double frameMs = 1000.0 / 60.0;
 constexpr double settleSeconds = 1.5;
 constexpr int fromWidth = 1100, fromHeight = 680, toWidth = 1760;
-
-double processSeconds()
-{
-    timespec t{};
-    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
-    return (double)t.tv_sec + (double)t.tv_nsec * 1.0e-9;
-}
-
-double nowMs()
-{
-    return juce::Time::getMillisecondCounterHiRes();
-}
 
 void pumpUntil (double endMs)
 {

@@ -1,11 +1,11 @@
+#include "bench/BenchClock.h"
+#include "bench/FrameCounter.h"
 #include "editor/PluginEditor.h"
 #include "tests/support/LoopingAudio.h"
 #include "tests/support/VoiceSignal.h"
 #include "tests/support/XvfbDisplay.h"
 
 #include <benchmark/benchmark.h>
-
-#include <ctime>
 
 // What the editor costs the message thread while audio plays: the editor in a window with JUCE's
 // software renderer, its display update running from the VBlank attachment (at most 80 frames a
@@ -18,16 +18,11 @@
 
 namespace
 {
+using wispel::bench::threadSeconds;
+
 constexpr double rate = 48000.0;
 constexpr int block = 480;
 constexpr double measuredSeconds = 4.0;
-
-double threadSeconds()
-{
-    timespec t{};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double)t.tv_sec + (double)t.tv_nsec * 1.0e-9;
-}
 
 // Repaints the whole editor at the display rate: the cost the held backdrops and still layers avoid.
 struct RepaintEverything : juce::Timer
@@ -71,16 +66,7 @@ void editorWhilePlaying (benchmark::State& state)
         return;
     }
 
-    // Counts the display update's runs: each one sets its last run time.
-    int frames = 0;
-    auto seen = editor->display.lastFrameRun;
-    juce::VBlankAttachment frameCounter (editor.get(),
-                                         [&]
-                                         {
-                                             if (editor->display.lastFrameRun != seen)
-                                                 ++frames;
-                                             seen = editor->display.lastFrameRun;
-                                         });
+    wispel::bench::FrameCounter frameCounter (*editor);
 
     double busy = 0.0, wall = 0.0;
     for (auto _ : state)
@@ -93,8 +79,9 @@ void editorWhilePlaying (benchmark::State& state)
     }
 
     state.counters["core"] = benchmark::Counter (busy / wall);
-    state.counters["frames/s"] = benchmark::Counter ((double)frames / wall);
-    state.counters["ms/frame"] = benchmark::Counter (frames > 0 ? 1000.0 * busy / frames : 0.0);
+    state.counters["frames/s"] = benchmark::Counter ((double)frameCounter.frames / wall);
+    state.counters["ms/frame"] =
+        benchmark::Counter (frameCounter.frames > 0 ? 1000.0 * busy / frameCounter.frames : 0.0);
     state.counters["cuts"] = benchmark::Counter ((double)editor->strip.cuts.size());
     repaints.reset();
     editor.reset();
