@@ -68,7 +68,7 @@ bool DisplayUpdate::showing()
 
     const auto* peer = editor.getPeer();
     const auto now = clockSeconds();
-    if (peer != minimisedPeer || minimisedAsked < 0.0 || now - minimisedAsked >= minimisedCheckSeconds)
+    if (peer != minimisedPeer || now - minimisedAsked >= minimisedCheckSeconds)
     {
         minimised = peer->isMinimised();
         minimisedPeer = peer;

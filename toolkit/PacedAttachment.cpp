@@ -8,8 +8,6 @@ namespace brenn5::ui
 class PacedAttachment::Pacer : private juce::Timer
 {
 public:
-    ~Pacer() override { stopTimer(); }
-
     void add (PacedAttachment& a)
     {
         attachments.push_back (&a);
