@@ -38,8 +38,9 @@ namespace
                                           "absThreshold", "amount", "range",         "sensitivity"};
 } // namespace
 
-DisplayUpdate::DisplayUpdate (WispelAudioProcessor& p, juce::Component& e, EssAnalyzer& a, EssStrip& s, InspectCard& c)
-    : processor (p), editor (e), analyzer (a), strip (s), card (c)
+DisplayUpdate::DisplayUpdate (WispelAudioProcessor& p, juce::Component& e, EssAnalyzer& a, EssStrip& s, InspectCard& c,
+                              Clock clockToUse)
+    : processor (p), editor (e), analyzer (a), strip (s), card (c), clock (std::move (clockToUse))
 {
     for (size_t i = 0; i < settingValues.size(); ++i)
         settingValues[i] = processor.parameters.getRawParameterValue (settingIds[i]);
@@ -67,7 +68,7 @@ bool DisplayUpdate::showing()
         return false;
 
     const auto* peer = editor.getPeer();
-    const auto now = clockSeconds();
+    const auto now = clock();
     if (peer != minimisedPeer || now - minimisedAsked >= minimisedCheckSeconds)
     {
         minimised = peer->isMinimised();
@@ -81,7 +82,7 @@ void DisplayUpdate::onVBlank()
 {
     // A paint that did not follow its frame within the same blank is not that frame's.
     pacedFrameStart = -1.0;
-    const auto now = clockSeconds();
+    const auto now = clock();
     if (now < restUntil)
         return;
 
@@ -98,7 +99,7 @@ void DisplayUpdate::framePainted()
     if (pacedFrameStart < 0.0)
         return;
 
-    const auto end = clockSeconds();
+    const auto end = clock();
     restUntil = end + std::min (end - pacedFrameStart, maxRestSeconds);
     pacedFrameStart = -1.0;
 }
@@ -112,7 +113,7 @@ void DisplayUpdate::onDisplayFrame (double timestamp)
     lastFrameRun = timestamp;
 
     // The analyzer.
-    const auto now = timestamp >= 0.0 ? timestamp : clockSeconds();
+    const auto now = timestamp >= 0.0 ? timestamp : clock();
     analyzer.frameTime = now;
 
     const auto changedIn = analyzer.drainAndTransform (processor.dryTap, analyzer.inHistory, analyzer.inFilled,
@@ -143,7 +144,7 @@ void DisplayUpdate::onDisplayFrame (double timestamp)
     }
 
     // The strip.
-    const auto stripNow = timestamp >= 0.0 ? timestamp : clockSeconds();
+    const auto stripNow = timestamp >= 0.0 ? timestamp : clock();
     const auto dt = strip.lastFrameTime < 0.0 ? 0.0 : juce::jlimit (0.0, maxFrameStep, stripNow - strip.lastFrameTime);
     strip.lastFrameTime = stripNow;
 

@@ -5,6 +5,7 @@
 #include "analyzer/InspectCard.h"
 
 #include <array>
+#include <functional>
 
 namespace wispel::ui
 {
@@ -23,8 +24,11 @@ namespace wispel::ui
 class DisplayUpdate
 {
 public:
+    // The time in seconds that frames, rests and the minimised check go by.
+    using Clock = std::function<double()>;
+
     DisplayUpdate (WispelAudioProcessor& processor, juce::Component& editor, EssAnalyzer& analyzer, EssStrip& strip,
-                   InspectCard& card);
+                   InspectCard& card, Clock clock = clockSeconds);
 
     // A vertical blank: unless the last frame asks for a rest, hands the controls their parameters'
     // changes and runs a frame at the clock's time.
@@ -63,6 +67,7 @@ private:
     EssAnalyzer& analyzer;
     EssStrip& strip;
     InspectCard& card;
+    const Clock clock;
 
     // When the paced frame whose paint is awaited began (negative: none), the clock time before
     // which no paced frame starts, and the window's minimised state as last asked.

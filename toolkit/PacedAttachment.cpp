@@ -40,8 +40,16 @@ public:
 private:
     void timerCallback() override
     {
-        if (juce::Time::getMillisecondCounterHiRes() - lastFrameMs >= framesQuietMs)
-            deliverAll();
+        if (juce::Time::getMillisecondCounterHiRes() - lastFrameMs < framesQuietMs)
+            return;
+
+        // A delivery may close the editor and with it the last attachment: this hold keeps the
+        // pacer through the rest of the tick, and when it is the last one it is let go from the
+        // message queue, once the timer's callback has returned.
+        juce::SharedResourcePointer<Pacer> hold;
+        deliverAll();
+        if (hold.getReferenceCount() == 1)
+            juce::MessageManager::callAsync ([hold] {});
     }
 
     std::vector<PacedAttachment*> attachments;

@@ -74,7 +74,9 @@ struct Display : ::testing::Test
     wispel::ui::EssAnalyzer analyzer{processor};
     EssStrip strip{processor};
     wispel::ui::InspectCard card;
-    wispel::ui::DisplayUpdate update{processor, editor, analyzer, strip, card};
+    // What the update reads as the time; frames driven by hand pass their own timestamps.
+    double wallClock = 1000.0;
+    wispel::ui::DisplayUpdate update{processor, editor, analyzer, strip, card, [this] { return wallClock; }};
     double clock = 100.0;
 };
 } // namespace
@@ -105,7 +107,8 @@ TEST_F (Display, RunsAtMostEvery12AndAHalfMillisecondsAndOnlyWhileShowing)
 
 // The frames a display's blanks run rest as long as each frame and its paint took, at most a
 // quarter of a second, and hand the controls the parameters' changes; a paint that did not follow
-// its frame's blank sets no rest.
+// its frame's blank sets no rest. The update's clock is the test's, so a loaded machine's slow
+// sleeps and threads cannot move the rests.
 TEST_F (Display, BlanksRunFramesThatRestAsLongAsTheyTookAndDeliverTheParameters)
 {
     using wispel::ui::DisplayUpdate;
@@ -121,44 +124,44 @@ TEST_F (Display, BlanksRunFramesThatRestAsLongAsTheyTookAndDeliverTheParameters)
         update.onVBlank();
         return update.lastFrameRun != before;
     };
+    constexpr double justUnder = 0.001;
 
     struct Case
     {
-        int paintMs;
+        double paintSeconds;
         double restSeconds;
     };
-    for (const auto& c : {Case{150, 0.15}, Case{400, DisplayUpdate::maxRestSeconds}})
+    for (const auto& c : {Case{0.15, 0.15}, Case{0.4, DisplayUpdate::maxRestSeconds}})
     {
-        SCOPED_TRACE (c.paintMs);
-        juce::Thread::sleep (20);
-        moveElsewhere ((float)c.paintMs / 10.0f);
+        SCOPED_TRACE (c.paintSeconds);
+        const auto value = (float)(c.paintSeconds * 100.0);
+        wallClock += 0.02;
+        moveElsewhere (value);
         ASSERT_TRUE (blank());
         ASSERT_FALSE (delivered.empty());
-        EXPECT_EQ (delivered.back(), (float)c.paintMs / 10.0f);
+        EXPECT_EQ (delivered.back(), value);
 
-        juce::Thread::sleep (c.paintMs);
+        wallClock += c.paintSeconds;
         update.framePainted();
-        const auto painted = DisplayUpdate::clockSeconds();
         moveElsewhere (1.0f);
-        const auto ran = blank();
-        if (DisplayUpdate::clockSeconds() - painted < c.restSeconds - 0.05)
-        {
-            EXPECT_FALSE (ran) << "within the rest";
-            EXPECT_NE (delivered.back(), 1.0f);
-        }
-        juce::Thread::sleep ((int)(1000.0 * c.restSeconds) + 10);
+        wallClock += c.restSeconds - justUnder;
+        EXPECT_FALSE (blank()) << "within the rest";
+        EXPECT_EQ (delivered.back(), value);
+
+        wallClock += 2.0 * justUnder;
         EXPECT_TRUE (blank()) << "after the rest";
         EXPECT_EQ (delivered.back(), 1.0f);
     }
 
-    // A frame, a blank that runs none, then a paint: not that frame's, so no rest.
-    juce::Thread::sleep (20);
+    // A frame, a blank within the frame interval that runs none, then a paint: not that frame's,
+    // so no rest.
+    wallClock += 0.02;
     ASSERT_TRUE (blank());
-    while (blank())
-    {
-    }
-    juce::Thread::sleep (100);
+    wallClock += 0.005;
+    ASSERT_FALSE (blank());
+    wallClock += 0.1;
     update.framePainted();
+    wallClock += 0.01;
     EXPECT_TRUE (blank());
 }
 

@@ -88,6 +88,27 @@ TEST_F (Paced, TheTimerDeliversOnlyWhileNoFrameHasForAWhile)
     EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - framed, PacedAttachment::framesQuietMs);
 }
 
+// A timer delivery that closes what holds the last attachment (an editor closed by a change):
+// the pacer outlives the tick that removed it, and the next attachment is served as before.
+TEST_F (Paced, ATimerDeliveryMayRemoveTheLastAttachment)
+{
+    attachment = std::make_unique<PacedAttachment> (amount,
+                                                    [this] (float v)
+                                                    {
+                                                        received.push_back (v);
+                                                        attachment.reset();
+                                                    });
+    setElsewhere ({55.0f});
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return attachment == nullptr; }, 3000));
+    EXPECT_EQ (received, std::vector<float> ({55.0f}));
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    attachment = std::make_unique<PacedAttachment> (amount, [this] (float v) { received.push_back (v); });
+    setElsewhere ({56.0f});
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return received.size() == 2; }, 3000));
+    EXPECT_EQ (received.back(), 56.0f);
+}
+
 TEST_F (Paced, AnAttachmentGoneBeforeItsDeliveryGetsNothing)
 {
     setElsewhere ({20.0f});
