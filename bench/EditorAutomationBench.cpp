@@ -18,8 +18,9 @@
 // `period` microseconds, as a host's automation does. A third thread posts a message every 20 ms
 // through a pipe of its own that the message loop watches beside JUCE's queue, as a host's run
 // loop or the window's input is watched: "late ms" is the longest any waited to run, the time the
-// message thread was held from its other work. "pump ms" is the longest a 5 ms run of the message
-// loop took; "core" the message thread's processor time over the wall time; "frames/s" the display
+// message thread was held from its other work, and "held ms" the most of the message thread's own
+// processor time spent while one waited (what a loaded machine does not stretch). "pump ms" is the longest a 5 ms run
+// of the message loop took; "core" the message thread's processor time over the wall time; "frames/s" the display
 // update's runs.
 //     xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/EditorAutomationBench
 
@@ -102,6 +103,7 @@ void editorUnderAutomation (benchmark::State& state)
 
     state.counters["core"] = benchmark::Counter (busy / wall);
     state.counters["late ms"] = benchmark::Counter (messages.worstDelayMs);
+    state.counters["held ms"] = benchmark::Counter (messages.worstHeldMs);
     state.counters["pump ms"] = benchmark::Counter (longestPump);
     state.counters["frames/s"] = benchmark::Counter ((double)frameCounter.frames / wall);
     state.counters["wall s"] = benchmark::Counter (wall);

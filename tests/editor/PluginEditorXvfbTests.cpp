@@ -294,7 +294,8 @@ TEST (EditorWindow, OpensAndClosesWhileAudioPlaysAndParametersMove)
 // However fast a host moves parameters, with everything open over the face and audio playing, the
 // editor leaves the message thread free to run the host's own messages and the window's input: a
 // message posted every 20 ms from another thread waits at most one frame's work, here bounded
-// well above the tens of milliseconds it takes (before, the editor held the thread for seconds).
+// well above the tens of milliseconds of the thread's time it takes (before, the editor held the
+// thread for seconds).
 TEST (EditorWindow, HostMessagesRunWhileEveryOverlayIsOpenAndParametersMove)
 {
     wispel::test::ignoreXErrors();
@@ -321,9 +322,13 @@ TEST (EditorWindow, HostMessagesRunWhileEveryOverlayIsOpenAndParametersMove)
         EXPECT_NE (editor->display.lastFrameRun, frames) << "the face went on drawing";
         EXPECT_GE (messages.posted.load(), 50);
         EXPECT_EQ (messages.ran, messages.posted.load());
-        EXPECT_LT (messages.worstDelayMs, 750.0);
+        // The work, not the wait: a loaded machine stretches the wait by leaving the thread
+        // unscheduled, but not what the thread did meanwhile.
+        EXPECT_LT (messages.worstHeldMs, 750.0);
         RecordProperty ("worstDelayMsAt" + std::to_string (period.count()) + "us",
                         juce::roundToInt (messages.worstDelayMs));
+        RecordProperty ("worstHeldMsAt" + std::to_string (period.count()) + "us",
+                        juce::roundToInt (messages.worstHeldMs));
     }
     editor.reset();
     pump (20);

@@ -3,12 +3,14 @@
 #include <juce_events/juce_events.h>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace testing_support
 {
 PostedMessages::PostedMessages (std::chrono::milliseconds period)
 {
+    pthread_getcpuclockid (pthread_self(), &messageThreadClock);
     if (pipe (fds) != 0)
         return;
 
@@ -16,11 +18,14 @@ PostedMessages::PostedMessages (std::chrono::milliseconds period)
     juce::LinuxEventLoop::registerFdCallback (fds[0],
                                               [this] (int fd)
                                               {
-                                                  double at = 0.0;
-                                                  while (read (fd, &at, sizeof (at)) == (ssize_t)sizeof (at))
+                                                  Post p{};
+                                                  while (read (fd, &p, sizeof (p)) == (ssize_t)sizeof (p))
                                                   {
-                                                      const auto delay = juce::Time::getMillisecondCounterHiRes() - at;
+                                                      const auto delay =
+                                                          juce::Time::getMillisecondCounterHiRes() - p.atMs;
                                                       worstDelayMs = std::max (worstDelayMs, delay);
+                                                      worstHeldMs =
+                                                          std::max (worstHeldMs, messageThreadMs() - p.messageThreadMs);
                                                       ++ran;
                                                   }
                                               });
@@ -53,10 +58,17 @@ void PostedMessages::stop()
         poster.join();
 }
 
+double PostedMessages::messageThreadMs() const
+{
+    timespec t{};
+    clock_gettime (messageThreadClock, &t);
+    return (double)t.tv_sec * 1000.0 + (double)t.tv_nsec / 1.0e6;
+}
+
 void PostedMessages::post()
 {
-    const auto at = juce::Time::getMillisecondCounterHiRes();
-    if (write (fds[1], &at, sizeof (at)) == (ssize_t)sizeof (at))
+    const Post p{juce::Time::getMillisecondCounterHiRes(), messageThreadMs()};
+    if (write (fds[1], &p, sizeof (p)) == (ssize_t)sizeof (p))
         ++posted;
 }
 } // namespace testing_support
