@@ -119,7 +119,6 @@ void ControllerSheet::paintBody (juce::Graphics& g)
         look.draw (g, labels[i], {c.editRows.getX(), c.editRows.getY() + i * rowH, units (76), rowH}, Role::caption,
                    i == 2 && toggleOn ? theme.textFaint : theme.textDim, left);
 
-    syncChoicePairs();
     if (!c.bitsLabel.isEmpty())
         look.draw (g, "Bits", c.bitsLabel, Role::caption, theme.textDim, left);
     if (!c.buttonLabel.isEmpty())
