@@ -41,7 +41,16 @@ TEST (ControllerSheetRepaint, TheSheetOnScreenFollowsTheCcFieldThe14BitWordAndTh
     const Case cases[] = {
         {"typed-cc", [] (Sheet& s) { openWith (s, mapping ("range", 1, 0, 0.0f, 1.0f, true)); },
          [] (Sheet& s) { type (s.sheet.getField (Field::cc), "25"); }},
+        {"cleared-cc", [] (Sheet& s) { openWith (s, mapping ("range", 1, 0, 0.0f, 1.0f, true)); },
+         [] (Sheet& s)
+         {
+             auto& field = s.sheet.getField (Field::cc);
+             field.selectAll();
+             field.keyPressed (juce::KeyPress (juce::KeyPress::backspaceKey));
+         }},
         {"fourteen-bit-on", [] (Sheet& s) { openWith (s, mapping ("range", 1)); },
+         [] (Sheet& s) { click (s.sheet.getWord (Word::fourteenBit)); }},
+        {"fourteen-bit-off", [] (Sheet& s) { openWith (s, mapping ("range", 1, 0, 0.0f, 1.0f, true)); },
          [] (Sheet& s) { click (s.sheet.getWord (Word::fourteenBit)); }},
         {"seven-bit-on", [] (Sheet& s) { openWith (s, mapping ("range", 1, 0, 0.0f, 1.0f, true)); },
          [] (Sheet& s) { click (s.sheet.getWord (Word::sevenBit)); }},
