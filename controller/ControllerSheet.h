@@ -216,7 +216,8 @@ private:
     // A section caption with its rule, when the area is not empty.
     void paintCaption (juce::Graphics&, juce::Rectangle<int> area, const juce::String& caption);
 
-    // The status line shows the notice in the status text's place.
+    // Sets the sheet's own message, which the status line shows in the status text's place, and
+    // repaints that line.
     void setNotice (const juce::String& text);
     void initialiseField (juce::TextEditor& field, const juce::String& title, const juce::String& tooltip);
     void styleFields();
