@@ -226,6 +226,8 @@ ControllerSheet::ControllerSheet (MidiLearn& learnEngine, juce::AudioProcessorEd
     fromField.setInputFilter (new juce::TextEditor::LengthAndCharacterRestriction (fieldLength, "0123456789."), true);
     toField.setInputFilter (new juce::TextEditor::LengthAndCharacterRestriction (fieldLength, "0123456789."), true);
     searchField.onTextChange = [this] { filterRows(); };
+    // The field repaints only itself; the fine CC beside it is the body's to paint.
+    ccField.onTextChange = [this] { body.repaint (layout.fineNote); };
     for (auto* field : {&ccField, &channelField, &fromField, &toField})
         field->onReturnKey = [this] { applyEdit(); };
 
@@ -360,7 +362,7 @@ void ControllerSheet::open()
     if (self == nullptr)
         return;
 
-    notice.clear();
+    setNotice ({});
     searchField.clear();
     outerViewport.setViewPosition (0, 0);
 
@@ -518,6 +520,14 @@ void ControllerSheet::refresh (bool force)
     }
 }
 
+void ControllerSheet::setNotice (const juce::String& text)
+{
+    if (text == notice)
+        return;
+    notice = text;
+    body.repaint (layout.statusArea);
+}
+
 void ControllerSheet::filterRows()
 {
     const SafePointer<ControllerSheet> self (this);
@@ -621,7 +631,7 @@ void ControllerSheet::learnParameter (const juce::String& id)
     learn.arm (id);
     if (self == nullptr)
         return;
-    notice.clear();
+    setNotice ({});
     refresh (false);
     if (self != nullptr)
         selectParameter (id);
@@ -656,7 +666,7 @@ void ControllerSheet::removeParameterMapping (const juce::String& id)
 
     if (self == nullptr)
         return;
-    notice.clear();
+    setNotice ({});
     refresh (false);
 }
 

@@ -89,6 +89,8 @@ public:
             footerArea, inputCaption, sizesCaption, editCaption, editNameLine, inputNote, percentMark;
         int nameX = 0, nameW = 0, ccX = 0, chX = 0, rangeX = 0, rangeW = 0, learnX = 0, learnW = 0, removeW = 0;
         juce::Rectangle<int> bitsLabel, buttonLabel;
+        // Beside the CC field: the fine CC of a 14-bit pair.
+        juce::Rectangle<int> fineNote;
         int dividerX = -1; // the wide layout's divider; -1 in the compact one
         bool wideLayout = false;
     };
@@ -214,6 +216,9 @@ private:
     // A section caption with its rule, when the area is not empty.
     void paintCaption (juce::Graphics&, juce::Rectangle<int> area, const juce::String& caption);
 
+    // Sets the sheet's own message, which the status line shows in the status text's place, and
+    // repaints that line.
+    void setNotice (const juce::String& text);
     void initialiseField (juce::TextEditor& field, const juce::String& title, const juce::String& tooltip);
     void styleFields();
     void applyScrollBarColours();

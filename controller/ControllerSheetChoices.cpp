@@ -133,7 +133,7 @@ void ControllerSheet::chooseDevice (const juce::String& identifier)
     if (self == nullptr)
         return;
 
-    notice.clear();
+    setNotice ({});
     // Later, so the click never rebuilds the words it came from.
     juce::MessageManager::callAsync (
         [self]

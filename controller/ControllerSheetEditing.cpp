@@ -160,7 +160,7 @@ void ControllerSheet::applyEdit()
 
     if (stored)
     {
-        notice.clear();
+        setNotice ({});
         const auto kept = selectedId;
         refresh (false);
         if (self == nullptr)
@@ -191,7 +191,7 @@ void ControllerSheet::saveDefault()
     brenn5::ui::Settings settings;
     const auto ok = settings.setValue (brenn5::ui::Settings::controllerDefaultKey (learn.productName), xml);
     learn.status = ok ? "Default saved for new instances" : "Could not save default - please try again";
-    notice = ok ? "Saved as the default for new instances." : learn.status;
+    setNotice (ok ? "Saved as the default for new instances." : learn.status);
     hasDefault = learn.hasDefault();
     resized();
 }
@@ -203,7 +203,7 @@ void ControllerSheet::clearDefault()
     // An empty value means no default.
     const auto ok = settings.setValue (brenn5::ui::Settings::controllerDefaultKey (learn.productName), juce::String());
     learn.status = ok ? "Default cleared" : "Could not clear default - please try again";
-    notice = ok ? "New instances start with nothing mapped." : learn.status;
+    setNotice (ok ? "New instances start with nothing mapped." : learn.status);
 
     // The word is about to disappear.
     if (clearDefaultWord.hasKeyboardFocus (true))

@@ -344,7 +344,8 @@ int ControllerSheet::layoutEdit (int x, int y, int width)
              std::initializer_list<juce::Component*>{&ccField, &channelField, &fromField, &toField, &fourteenBitWord,
                                                      &sevenBitWord, &followWord, &toggleWord, &applyWord})
             c->setBounds ({});
-        layout.editCaption = layout.editNameLine = layout.editRows = layout.bitsLabel = layout.buttonLabel = {};
+        layout.editCaption = layout.editNameLine = layout.editRows = layout.bitsLabel = layout.buttonLabel =
+            layout.fineNote = {};
         layout.helpArea = {x, y, width, 0};
         return y;
     }
@@ -364,6 +365,7 @@ int ControllerSheet::layoutEdit (int x, int y, int width)
     channelField.setBounds (x + labelW, fieldY (1), fieldW, fieldH);
     fromField.setBounds (x + labelW, fieldY (2), fieldW, fieldH);
     toField.setBounds (x + labelW + fieldW + units (20), fieldY (2), fieldW, fieldH);
+    layout.fineNote = {ccField.getRight() + units (10), ccField.getY(), juce::jmax (units (100), 0), fieldH};
 
     syncChoicePairs();
 

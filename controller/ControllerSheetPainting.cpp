@@ -119,7 +119,6 @@ void ControllerSheet::paintBody (juce::Graphics& g)
         look.draw (g, labels[i], {c.editRows.getX(), c.editRows.getY() + i * rowH, units (76), rowH}, Role::caption,
                    i == 2 && toggleOn ? theme.textFaint : theme.textDim, left);
 
-    syncChoicePairs();
     if (!c.bitsLabel.isEmpty())
         look.draw (g, "Bits", c.bitsLabel, Role::caption, theme.textDim, left);
     if (!c.buttonLabel.isEmpty())
@@ -135,7 +134,8 @@ void ControllerSheet::paintBody (juce::Graphics& g)
     };
     const auto ccText = ccField.getText();
     if (fourteenBitWord.getToggleState() && ccText.isNotEmpty() && ccText.containsOnly ("0123456789"))
-        note ("fine: CC " + juce::String (ccText.getIntValue() + 32), ccField.getBounds(), 10, 100.0f, theme.textDim);
+        look.draw (g, "fine: CC " + juce::String (ccText.getIntValue() + 32), c.fineNote, Role::note, theme.textDim,
+                   left);
     note ("0 = any", channelField.getBounds(), 10, 80.0f, theme.textDim);
 
     const auto rangeColour = toggleOn ? theme.textFaint : theme.textDim;

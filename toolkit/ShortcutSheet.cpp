@@ -108,8 +108,6 @@ void ShortcutSheet::show (juce::Component& parent, std::unique_ptr<ShortcutSheet
 
         if (!sheet.getBounds().isEmpty())
             sheet.resized();
-
-        sheet.repaint();
     }
 
     sheet.setBounds (0, 0, parent.getWidth(), parent.getHeight());
@@ -117,6 +115,10 @@ void ShortcutSheet::show (juce::Component& parent, std::unique_ptr<ShortcutSheet
 
     if (sheet.getWidth() > 0)
         sheet.resized();
+
+    // A sheet already showing keeps its image: new rows and a new look are drawn only if asked
+    // for, even where no size changed.
+    sheet.repaint();
 
     sheet.setVisible (true);
     sheet.toFront (true);

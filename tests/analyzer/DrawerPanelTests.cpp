@@ -5,9 +5,12 @@
 #include "tests/support/LayoutProcessor.h"
 #include "tests/support/MouseEvents.h"
 #include "tests/support/SavePng.h"
+#include "tests/support/ShownImage.h"
 #include "toolkit/glass/GlassLookAndFeel.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using testing_support::MouseEvents;
 using wispel::ui::DrawerPanel;
@@ -203,4 +206,41 @@ TEST_F (DrawerFixture, PictureOfTheOpenDrawer)
 
     drawer.setLookAndFeel (nullptr);
     EXPECT_TRUE (testing_support::savePng (image, "drawer.png").existsAsFile());
+}
+
+// The drawer paints from an image of its own: what it shows after the host moves a setting, or
+// after a typed value, is what it paints afresh.
+TEST_F (DrawerFixture, TheDrawerOnScreenFollowsItsSettings)
+{
+    juce::Component holder;
+    holder.setSize (drawer.getWidth(), drawer.getHeight());
+    holder.addAndMakeVisible (drawer);
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"knob-value", [this] { processor.parameter ("sensitivity").setValueNotifyingHost (0.62f); }},
+        {"threshold-mode", [this] { setChoice ("thresholdMode", 1); }},
+        {"latency-mode", [this] { setChoice ("latencyMode", 1); }},
+        {"typed-value",
+         [this]
+         {
+             auto& box = drawer.attackKnob.getValueBox();
+             box.beginEdit();
+             dynamic_cast<juce::TextEditor&> (*box.getChildComponent (0)).setText ("12", true);
+             box.commitEdit();
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        const auto before = testing_support::shownImage (drawer);
+        c.change();
+        const auto shown = testing_support::shownImage (drawer);
+        const auto fresh = testing_support::freshImage (drawer);
+        testing_support::savePng (shown, juce::String ("drawer-shown-") + c.name + ".png");
+        EXPECT_GT (testing_support::differingPixels (fresh, before), 0) << c.name << ": the change shows";
+        EXPECT_EQ (testing_support::differingPixels (shown, fresh), 0) << c.name;
+    }
 }

@@ -3,6 +3,7 @@
 #include "tests/support/MouseEvents.h"
 #include "tests/support/PlayThrough.h"
 #include "tests/support/SavePng.h"
+#include "tests/support/ShownImage.h"
 #include "tests/support/VoiceSignal.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,47 @@ TEST (InspectCard, AnyClickCloses)
                            juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier})
         card.mouseDown (mouse.press ({100.0f, 150.0f}, juce::ModifierKeys (mods)));
     EXPECT_EQ (closed, 3);
+}
+
+// The card paints from an image of its own: shown again with another ess, open or closed in
+// between, it shows that ess's figures and plot.
+TEST (InspectCard, ShownAgainItShowsTheNewEss)
+{
+    auto later = captured (SpectrumKind::sharedMask, true);
+    later.event.start = 2.5;
+    later.event.peakReductionDb = 9.5f;
+    later.event.centroidHz = 7100.0f;
+    later.outputDb.fill (-52.0f);
+
+    const struct
+    {
+        const char* name;
+        PublishedEvent next;
+        bool available, closedBetween;
+    } cases[] = {
+        {"open", later, true, false},
+        {"closed-between", later, true, true},
+        {"expired", captured (SpectrumKind::sharedMask, true), false, false},
+    };
+    for (const auto& c : cases)
+    {
+        juce::Component editor;
+        editor.setSize (400, 260);
+        InspectCard card;
+        editor.addChildComponent (card);
+        card.setBounds (20, 20, 330, 200);
+        card.show (captured (SpectrumKind::sharedMask, true), true);
+        const auto before = testing_support::shownImage (card);
+        if (c.closedBetween)
+            card.setVisible (false);
+
+        card.show (c.next, c.available);
+        const auto shown = testing_support::shownImage (card);
+        const auto fresh = testing_support::freshImage (card);
+        testing_support::savePng (shown, juce::String ("inspect-card-shown-") + c.name + ".png");
+        EXPECT_GT (testing_support::differingPixels (fresh, before), 0) << c.name << ": the card changes";
+        EXPECT_EQ (testing_support::differingPixels (shown, fresh), 0) << c.name;
+    }
 }
 
 // The card filled from the first ess a voice with esses gives the processor, written to

@@ -3,11 +3,13 @@
 #include "ProductDeck.h"
 #include "analyzer/ColumnCover.h"
 #include "tests/support/PlayThrough.h"
+#include "tests/support/ShownImage.h"
 #include "tests/support/VoiceSignal.h"
 
 namespace
 {
 using LiveRepaint = analyzer_testing::AnalyzerFixture;
+using testing_support::differingPixels;
 
 // The pane painted the way a window paints it: the areas to paint are cleared, then painted.
 void paintOver (juce::Image& image, juce::Component& pane, const juce::RectangleList<int>& areas)
@@ -17,24 +19,6 @@ void paintOver (juce::Image& image, juce::Component& pane, const juce::Rectangle
     juce::Graphics g (image);
     g.reduceClipRegion (areas);
     pane.paintEntireComponent (g, true);
-}
-
-// Pixels that differ by more than the renderer's rounding where a clip edge cuts through a
-// shape's smoothed edge (one or two levels).
-int differingPixels (const juce::Image& a, const juce::Image& b)
-{
-    constexpr int rounding = 2;
-    int count = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            const auto apart = std::max (
-                {std::abs ((int)p.getRed() - (int)q.getRed()), std::abs ((int)p.getGreen() - (int)q.getGreen()),
-                 std::abs ((int)p.getBlue() - (int)q.getBlue()), std::abs ((int)p.getAlpha() - (int)q.getAlpha())});
-            count += apart > rounding ? 1 : 0;
-        }
-    return count;
 }
 
 float cover (const juce::RectangleList<int>& areas)

@@ -1,4 +1,5 @@
 #include "tests/support/SavePng.h"
+#include "tests/support/ShownImage.h"
 #include "toolkit/ShortcutSheet.h"
 
 #include <gtest/gtest.h>
@@ -264,4 +265,45 @@ TEST_F (SheetFixture, ALookTakesOverLayoutAndPaintingOnceGiven)
     EXPECT_EQ (look->sheetCard, sheet.getCardArea());
     EXPECT_EQ (look->calls, juce::StringArray ({"section HEAD first", "row Turn a knob 77"}));
     EXPECT_EQ (look->overListHeight, 180);
+}
+
+// The sheet paints from an image of its own: shown again with other rows or another look, open
+// or closed in between, it shows them.
+TEST_F (SheetFixture, ShownAgainWithOtherRowsOrAnotherLookItShowsThem)
+{
+    const auto rows = twoGroupsOfThree();
+    auto renamed = twoGroupsOfThree();
+    for (auto& row : renamed.rows)
+        row.description = row.description.toUpperCase();
+    auto longer = twoGroupsOfThree();
+    longer.group = "Mouse";
+    longer.add ({}, "Wheel", "Step a knob", nullptr);
+
+    const struct
+    {
+        const char* name;
+        const ShortcutSet& next;
+        std::shared_ptr<ShortcutSheetLook> look;
+        bool closedBetween;
+    } cases[] = {
+        {"renamed", renamed, {}, false},
+        {"longer", longer, {}, false},
+        {"renamed-after-closing", renamed, {}, true},
+        {"another-look", rows, std::make_shared<RecordingLook>(), false},
+    };
+    for (const auto& c : cases)
+    {
+        auto& sheet = show (rows);
+        const auto before = testing_support::shownImage (sheet);
+        if (c.closedBetween)
+            sheet.close();
+
+        show (c.next, c.look);
+        const auto shown = testing_support::shownImage (sheet);
+        const auto fresh = testing_support::freshImage (sheet);
+        testing_support::savePng (shown, juce::String ("shortcut-sheet-shown-") + c.name + ".png");
+        EXPECT_GT (testing_support::differingPixels (fresh, before), 0) << c.name << ": the sheet changes";
+        EXPECT_EQ (testing_support::differingPixels (shown, fresh), 0) << c.name;
+        holder.reset();
+    }
 }

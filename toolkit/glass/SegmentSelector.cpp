@@ -128,6 +128,17 @@ bool SegmentSelector::keyPressed (const juce::KeyPress& key)
     return true;
 }
 
+// A change of focus repaints nothing by itself, and the ring is the selector's own paint.
+void SegmentSelector::focusGained (juce::Component::FocusChangeType)
+{
+    repaint();
+}
+
+void SegmentSelector::focusLost (juce::Component::FocusChangeType)
+{
+    repaint();
+}
+
 void SegmentSelector::paint (juce::Graphics& g)
 {
     if (caption.isNotEmpty())

@@ -23,6 +23,8 @@ public:
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
+    void focusGained (juce::Component::FocusChangeType) override;
+    void focusLost (juce::Component::FocusChangeType) override;
 
     // The track the segments share, in local coordinates.
     juce::Rectangle<float> getTrack() const;
