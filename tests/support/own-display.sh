@@ -2,8 +2,18 @@
 # Runs a command on a virtual 1920 x 1080 screen of its own and returns its exit status; the screen
 # goes with it, also when the command is stopped by a signal. Many may start at once: Xvfb picks
 # the free display itself and tells which (xvfb-run -a guesses one, and two guesses can collide).
+# A listing of a GoogleTest binary's cases runs as it is, with no screen.
 # Usage: own-display.sh <command> [arguments]
 set -euo pipefail
+
+# ctest reads the cases of every binary from their listings before it runs any, and one listing that
+# fails stops the whole run. A listing opens no window, so a screen that cannot start fails only
+# the cases that need it.
+for argument in "$@"; do
+    if [ "$argument" = --gtest_list_tests ]; then
+        exec "$@"
+    fi
+done
 
 # A cookie as xvfb-run makes, so only this command's clients get in. The server takes every cookie
 # its file holds, whatever display an entry names; the client's entry is written once the number
@@ -38,7 +48,7 @@ xvfbPid=$!
 display=
 read -r -t 60 display <&"$fromXvfb" || true
 exec {fromXvfb}<&-
-[ -n "$display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+[ -n "$display" ] || { echo "own-display.sh: Xvfb did not start, so $1 did not run" >&2; exit 1; }
 
 xauth -q -f "$auth/client" add ":$display" . "$cookie"
 
