@@ -1,6 +1,8 @@
 #include "analyzer/DrawerPanel.h"
 
 #include "analyzer/Theme.h"
+#include "editor/EditorLayout.h"
+#include "tests/support/BufferedLook.h"
 #include "tests/support/GestureRecorder.h"
 #include "tests/support/LayoutProcessor.h"
 #include "tests/support/MouseEvents.h"
@@ -203,4 +205,21 @@ TEST_F (DrawerFixture, PictureOfTheOpenDrawer)
 
     drawer.setLookAndFeel (nullptr);
     EXPECT_TRUE (testing_support::savePng (image, "drawer.png").existsAsFile());
+}
+
+TEST_F (DrawerFixture, LooksAsPaintedDirectlyAtEveryScale)
+{
+    brenn5::glass::GlassLookAndFeel look;
+    look.setAccent (wispel::theme::light);
+    juce::Component editor;
+    editor.setSize (1100, 680);
+    editor.setLookAndFeel (&look);
+    editor.addAndMakeVisible (drawer);
+    drawer.setBounds (wispel::ui::EditorLayout::of (1100).drawer);
+    processor.parameter ("sensitivity").setValueNotifyingHost (0.62f);
+
+    testing_support::expectBufferedLooksDirect (editor, drawer, "drawer-scaled");
+
+    editor.removeChildComponent (&drawer);
+    editor.setLookAndFeel (nullptr);
 }
