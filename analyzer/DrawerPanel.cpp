@@ -1,6 +1,7 @@
 #include "analyzer/DrawerPanel.h"
 
 #include "analyzer/Theme.h"
+#include "toolkit/PixelAlignedImage.h"
 #include "toolkit/glass/BrandFont.h"
 #include "toolkit/glass/GlassPalette.h"
 
@@ -144,7 +145,7 @@ DrawerPanel::DrawerPanel (juce::AudioProcessorValueTreeState& state)
     stereoModeAttachment.sendInitialUpdate();
 
     setSize (designWidth, designHeight);
-    setBufferedToImage (true);
+    brenn5::ui::PixelAlignedImage::attachTo (*this);
 }
 
 DrawerPanel::~DrawerPanel() = default;

@@ -1,6 +1,7 @@
 #include "analyzer/InspectCard.h"
 
 #include "analyzer/Theme.h"
+#include "toolkit/PixelAlignedImage.h"
 #include "toolkit/glass/BrandFont.h"
 #include "toolkit/glass/GlassPalette.h"
 
@@ -25,7 +26,7 @@ namespace
 InspectCard::InspectCard()
 {
     event.number = ~(std::uint64_t)0;
-    setBufferedToImage (true);
+    brenn5::ui::PixelAlignedImage::attachTo (*this);
 }
 
 InspectCard::~InspectCard() = default;

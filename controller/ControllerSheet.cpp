@@ -3,6 +3,7 @@
 #include "controller/MappingText.h"
 #include "core/ControllerTree.h"
 #include "toolkit/FeelSlider.h"
+#include "toolkit/PixelAlignedImage.h"
 
 #include <algorithm>
 #include <mutex>
@@ -139,7 +140,7 @@ ControllerSheet::ControllerSheet (MidiLearn& learnEngine, juce::AudioProcessorEd
     setDescription ("Map a hardware controller and choose the window size");
     setTooltip (text (u8"CONTROLLER — map hardware controls; Esc or click outside closes"));
     setWantsKeyboardFocus (true);
-    setBufferedToImage (true);
+    brenn5::ui::PixelAlignedImage::attachTo (*this);
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);
 
     addAndMakeVisible (outerViewport);

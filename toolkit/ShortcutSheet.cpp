@@ -1,5 +1,6 @@
 #include "toolkit/ShortcutSheet.h"
 
+#include "toolkit/PixelAlignedImage.h"
 #include "toolkit/glass/BrandFont.h"
 #include "toolkit/glass/GlassPalette.h"
 
@@ -72,7 +73,7 @@ ShortcutSheet::ShortcutSheet()
     setTitle ("Keyboard shortcuts");
     setDescription ("The plugin's shortcut and gesture guide");
     setWantsKeyboardFocus (true);
-    setBufferedToImage (true);
+    brenn5::ui::PixelAlignedImage::attachTo (*this);
     setTooltip (juce::String (
         juce::CharPointer_UTF8 ("KEYBOARD SHORTCUTS \xe2\x80\x94 gesture and key guide; Esc or click outside closes")));
 

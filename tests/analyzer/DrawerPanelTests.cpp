@@ -1,6 +1,8 @@
 #include "analyzer/DrawerPanel.h"
 
 #include "analyzer/Theme.h"
+#include "editor/EditorLayout.h"
+#include "tests/support/BufferedLook.h"
 #include "tests/support/GestureRecorder.h"
 #include "tests/support/LayoutProcessor.h"
 #include "tests/support/MouseEvents.h"
@@ -243,4 +245,21 @@ TEST_F (DrawerFixture, TheDrawerOnScreenFollowsItsSettings)
         EXPECT_GT (testing_support::differingPixels (fresh, before), 0) << c.name << ": the change shows";
         EXPECT_EQ (testing_support::differingPixels (shown, fresh), 0) << c.name;
     }
+}
+
+TEST_F (DrawerFixture, LooksAsPaintedDirectlyAtEveryScale)
+{
+    brenn5::glass::GlassLookAndFeel look;
+    look.setAccent (wispel::theme::light);
+    juce::Component editor;
+    editor.setSize (1100, 680);
+    editor.setLookAndFeel (&look);
+    editor.addAndMakeVisible (drawer);
+    drawer.setBounds (wispel::ui::EditorLayout::of (1100).drawer);
+    processor.parameter ("sensitivity").setValueNotifyingHost (0.62f);
+
+    testing_support::expectBufferedLooksDirect (editor, drawer, "drawer-scaled");
+
+    editor.removeChildComponent (&drawer);
+    editor.setLookAndFeel (nullptr);
 }

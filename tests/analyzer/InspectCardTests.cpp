@@ -1,5 +1,7 @@
 #include "analyzer/InspectCard.h"
 #include "core/WispelAudioProcessor.h"
+#include "editor/EditorLayout.h"
+#include "tests/support/BufferedLook.h"
 #include "tests/support/MouseEvents.h"
 #include "tests/support/PlayThrough.h"
 #include "tests/support/SavePng.h"
@@ -8,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace
@@ -214,4 +217,26 @@ TEST (InspectCard, APictureOfARealEss)
 
     const auto image = card.createComponentSnapshot (card.getLocalBounds(), true, 2.0f);
     EXPECT_TRUE (testing_support::savePng (image, "inspect-card.png").existsAsFile());
+}
+
+TEST (InspectCard, LooksAsPaintedDirectlyAtEveryScale)
+{
+    // Slopes and a peak, whose edges show any resampling.
+    auto event = captured (SpectrumKind::sharedMask, true);
+    for (size_t i = 0; i < event.inputDb.size(); ++i)
+    {
+        const auto x = (float)i / (float)event.inputDb.size();
+        event.inputDb[i] = -50.0f + 30.0f * std::sin (9.0f * x) * x;
+        event.outputDb[i] = event.inputDb[i] - 8.0f * std::exp (-std::pow ((x - 0.3f) * 12.0f, 2.0f));
+    }
+
+    juce::Component editor;
+    editor.setSize (1100, 680);
+    InspectCard card;
+    editor.addChildComponent (card);
+    card.setBounds (wispel::ui::EditorLayout::of (1100).inspectCard);
+    card.show (event, true);
+    ASSERT_TRUE (card.showsSpectra());
+
+    testing_support::expectBufferedLooksDirect (editor, card, "inspect-card-scaled");
 }

@@ -1,5 +1,6 @@
 #include "analyzer/Theme.h"
 #include "tests/controller/SheetFixture.h"
+#include "tests/support/BufferedLook.h"
 
 using namespace controller_test;
 
@@ -90,4 +91,12 @@ TEST (ControllerSheetPicture, TheMappingSectionOfASelectedToggleAndTheCompactShe
     s.sheet.applyEdit();
     s.editor.setSize (500, 700);
     write (picture (s), "controller-sheet-compact.png");
+}
+
+TEST (ControllerSheetPicture, LooksAsPaintedDirectlyAtEveryScale)
+{
+    Sheet s;
+    setUp (s);
+    s.sheet.selectParameter ("range");
+    testing_support::expectBufferedLooksDirect (s.editor, s.sheet, "controller-sheet-scaled");
 }

@@ -2,6 +2,7 @@
 
 #include "family/Cards.h"
 #include "tests/family/ProductShortcutRows.h"
+#include "tests/support/BufferedLook.h"
 #include "tests/support/SavePng.h"
 #include "toolkit/ShortcutSheet.h"
 
@@ -307,4 +308,15 @@ TEST_F (FamilySheetLook, TheSheetTakesTheLooksScrollBar)
     EXPECT_EQ (bar.findColour (juce::ScrollBar::thumbColourId),
                tamsic::family::Theme{}.dimColour.withAlpha ((juce::uint8)0x80));
     EXPECT_EQ (viewport.getBounds(), shared->layout (editor.getLocalBounds(), holder->getList().rows).list);
+}
+
+TEST_F (FamilySheetLook, TheSheetLooksAsPaintedDirectlyAtEveryScale)
+{
+    juce::Component editor;
+    editor.setSize (1100, 680);
+    std::unique_ptr<brenn5::ui::ShortcutSheet> holder;
+    brenn5::ui::ShortcutSheet::show (editor, holder, testing_support::productShortcutRows(),
+                                     std::make_shared<ShortcutSheetLook> (tamsic::family::Theme{}));
+
+    testing_support::expectBufferedLooksDirect (editor, *holder, "shortcut-sheet-scaled");
 }

@@ -23,21 +23,41 @@ inline juce::Image freshImage (juce::Component& component)
     return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
 }
 
+// Pixels of two images of one size that differ by more than `tolerance` levels on a channel, and
+// the largest difference on any.
+struct PixelDifference
+{
+    int pixels = 0;
+    int worst = 0;
+};
+
+inline PixelDifference differenceOf (const juce::Image& a, const juce::Image& b, int tolerance)
+{
+    PixelDifference d;
+    const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData pb (b, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < a.getHeight(); ++y)
+    {
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto ca = pa.getPixelColour (x, y), cb = pb.getPixelColour (x, y);
+            const auto apart =
+                std::max ({std::abs (ca.getRed() - cb.getRed()), std::abs (ca.getGreen() - cb.getGreen()),
+                           std::abs (ca.getBlue() - cb.getBlue()), std::abs (ca.getAlpha() - cb.getAlpha())});
+            d.worst = std::max (d.worst, apart);
+            d.pixels += apart > tolerance ? 1 : 0;
+        }
+    }
+
+    return d;
+}
+
 // Pixels that differ by more than the renderer's rounding where a clip edge cuts through a
 // shape's smoothed edge (one or two levels).
 inline int differingPixels (const juce::Image& a, const juce::Image& b)
 {
     constexpr int rounding = 2;
-    int count = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            const auto apart = std::max (
-                {std::abs ((int)p.getRed() - (int)q.getRed()), std::abs ((int)p.getGreen() - (int)q.getGreen()),
-                 std::abs ((int)p.getBlue() - (int)q.getBlue()), std::abs ((int)p.getAlpha() - (int)q.getAlpha())});
-            count += apart > rounding ? 1 : 0;
-        }
-    return count;
+    return differenceOf (a, b, rounding).pixels;
 }
 } // namespace testing_support
