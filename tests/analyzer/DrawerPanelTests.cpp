@@ -239,11 +239,7 @@ TEST_F (DrawerFixture, TheDrawerOnScreenFollowsItsSettings)
     {
         const auto before = testing_support::shownImage (drawer);
         c.change();
-        const auto shown = testing_support::shownImage (drawer);
-        const auto fresh = testing_support::freshImage (drawer);
-        testing_support::savePng (shown, juce::String ("drawer-shown-") + c.name + ".png");
-        EXPECT_GT (testing_support::differingPixels (fresh, before), 0) << c.name << ": the change shows";
-        EXPECT_EQ (testing_support::differingPixels (shown, fresh), 0) << c.name;
+        testing_support::expectShowsTheChange (drawer, before, juce::String ("drawer-shown-") + c.name);
     }
 }
 

@@ -3,7 +3,6 @@
 #include "analyzer/Theme.h"
 #include "tests/support/LayoutProcessor.h"
 #include "tests/support/PumpUntil.h"
-#include "tests/support/SavePng.h"
 #include "tests/support/ShownImage.h"
 #include "tests/support/XvfbDisplay.h"
 #include "toolkit/glass/GlassLookAndFeel.h"
@@ -63,10 +62,6 @@ TEST (DrawerPanelWindow, TheFocusRingsFollowTheFocus)
             }))
             << step.name;
 
-        const auto shown = testing_support::shownImage (drawer);
-        const auto fresh = testing_support::freshImage (drawer);
-        testing_support::savePng (shown, juce::String ("drawer-shown-focus-") + step.name + ".png");
-        EXPECT_GT (testing_support::differingPixels (fresh, before), 0) << step.name << ": a ring moves";
-        EXPECT_EQ (testing_support::differingPixels (shown, fresh), 0) << step.name;
+        testing_support::expectShowsTheChange (drawer, before, juce::String ("drawer-shown-focus-") + step.name);
     }
 }

@@ -178,11 +178,7 @@ TEST (InspectCard, ShownAgainItShowsTheNewEss)
             card.setVisible (false);
 
         card.show (c.next, c.available);
-        const auto shown = testing_support::shownImage (card);
-        const auto fresh = testing_support::freshImage (card);
-        testing_support::savePng (shown, juce::String ("inspect-card-shown-") + c.name + ".png");
-        EXPECT_GT (testing_support::differingPixels (fresh, before), 0) << c.name << ": the card changes";
-        EXPECT_EQ (testing_support::differingPixels (shown, fresh), 0) << c.name;
+        testing_support::expectShowsTheChange (card, before, juce::String ("inspect-card-shown-") + c.name);
     }
 }
 

@@ -1,5 +1,4 @@
 #include "tests/controller/SheetFixture.h"
-#include "tests/support/SavePng.h"
 #include "tests/support/ShownImage.h"
 
 #include <functional>
@@ -74,11 +73,6 @@ TEST (ControllerSheetRepaint, TheSheetOnScreenFollowsTheCcFieldThe14BitWordAndTh
 
         c.change (s);
         pump();
-        const auto shown = testing_support::shownImage (s.sheet);
-        const auto fresh = testing_support::freshImage (s.sheet);
-        testing_support::savePng (shown, juce::String ("controller-sheet-shown-") + c.name + ".png");
-
-        EXPECT_GT (testing_support::differingPixels (fresh, before), 0) << c.name << ": the change shows";
-        EXPECT_EQ (testing_support::differingPixels (shown, fresh), 0) << c.name;
+        testing_support::expectShowsTheChange (s.sheet, before, juce::String ("controller-sheet-shown-") + c.name);
     }
 }

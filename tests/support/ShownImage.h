@@ -1,6 +1,10 @@
 #pragma once
 
+#include "tests/support/SavePng.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -59,5 +63,16 @@ inline int differingPixels (const juce::Image& a, const juce::Image& b)
 {
     constexpr int rounding = 2;
     return differenceOf (a, b, rounding).pixels;
+}
+
+// After a change, given what the component showed before it: the change shows in a fresh paint,
+// and what the component shows is that fresh paint. Writes what it shows to <name>.png.
+inline void expectShowsTheChange (juce::Component& component, const juce::Image& before, const juce::String& name)
+{
+    const auto shown = shownImage (component);
+    const auto fresh = freshImage (component);
+    savePng (shown, name + ".png");
+    EXPECT_GT (differingPixels (fresh, before), 0) << name << ": the change shows";
+    EXPECT_EQ (differingPixels (shown, fresh), 0) << name;
 }
 } // namespace testing_support

@@ -299,11 +299,7 @@ TEST_F (SheetFixture, ShownAgainWithOtherRowsOrAnotherLookItShowsThem)
             sheet.close();
 
         show (c.next, c.look);
-        const auto shown = testing_support::shownImage (sheet);
-        const auto fresh = testing_support::freshImage (sheet);
-        testing_support::savePng (shown, juce::String ("shortcut-sheet-shown-") + c.name + ".png");
-        EXPECT_GT (testing_support::differingPixels (fresh, before), 0) << c.name << ": the sheet changes";
-        EXPECT_EQ (testing_support::differingPixels (shown, fresh), 0) << c.name;
+        testing_support::expectShowsTheChange (sheet, before, juce::String ("shortcut-sheet-shown-") + c.name);
         holder.reset();
     }
 }
