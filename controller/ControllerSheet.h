@@ -241,6 +241,11 @@ private:
     // Scrolls vertically, as little as needed, so that area of the viewed component shows.
     static void scrollIntoView (juce::Viewport& viewport, juce::Rectangle<int> area);
     int units (float n) const noexcept { return look.units (n); }
+    // Where a note beside a field goes: gap and width in design units.
+    juce::Rectangle<int> noteBeside (juce::Rectangle<int> field, float gap, float width) const noexcept
+    {
+        return {field.getRight() + units (gap), field.getY(), juce::jmax (units (width), 0), field.getHeight()};
+    }
 
     MidiLearn& learn;
     juce::AudioProcessorEditor& editor;

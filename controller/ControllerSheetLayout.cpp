@@ -365,7 +365,7 @@ int ControllerSheet::layoutEdit (int x, int y, int width)
     channelField.setBounds (x + labelW, fieldY (1), fieldW, fieldH);
     fromField.setBounds (x + labelW, fieldY (2), fieldW, fieldH);
     toField.setBounds (x + labelW + fieldW + units (20), fieldY (2), fieldW, fieldH);
-    layout.fineNote = {ccField.getRight() + units (10), ccField.getY(), juce::jmax (units (100), 0), fieldH};
+    layout.fineNote = noteBeside (ccField.getBounds(), 10.0f, 100.0f);
 
     syncChoicePairs();
 

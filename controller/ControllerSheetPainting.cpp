@@ -124,26 +124,19 @@ void ControllerSheet::paintBody (juce::Graphics& g)
     if (!c.buttonLabel.isEmpty())
         look.draw (g, "Button", c.buttonLabel, Role::caption, theme.textDim, left);
 
-    const auto note =
-        [&] (const juce::String& text, const juce::Rectangle<int> beside, int gap, float width, juce::Colour colour)
-    {
-        look.draw (
-            g, text,
-            {beside.getRight() + units ((float)gap), beside.getY(), juce::jmax (units (width), 0), beside.getHeight()},
-            Role::note, colour, left);
-    };
+    const auto note = [&] (const juce::String& text, juce::Rectangle<int> area, juce::Colour colour)
+    { look.draw (g, text, area, Role::note, colour, left); };
     const auto ccText = ccField.getText();
     if (fourteenBitWord.getToggleState() && ccText.isNotEmpty() && ccText.containsOnly ("0123456789"))
-        look.draw (g, "fine: CC " + juce::String (ccText.getIntValue() + 32), c.fineNote, Role::note, theme.textDim,
-                   left);
-    note ("0 = any", channelField.getBounds(), 10, 80.0f, theme.textDim);
+        note ("fine: CC " + juce::String (ccText.getIntValue() + 32), c.fineNote, theme.textDim);
+    note ("0 = any", noteBeside (channelField.getBounds(), 10.0f, 80.0f), theme.textDim);
 
     const auto rangeColour = toggleOn ? theme.textFaint : theme.textDim;
     const auto from = fromField.getBounds();
     look.draw (g, juce::String::fromUTF8 (u8"–"),
                {from.getRight(), from.getY(), toField.getX() - from.getRight(), from.getHeight()}, Role::field,
                rangeColour, juce::Justification::centred);
-    note ("%", toField.getBounds(), 6, 16.0f, rangeColour);
+    note ("%", noteBeside (toField.getBounds(), 6.0f, 16.0f), rangeColour);
 
     if (!c.helpArea.isEmpty())
     {
